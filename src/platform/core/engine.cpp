@@ -1,0 +1,104 @@
+#include "platform/core/engine.h"
+
+#include "platform/assets/assets.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/tween/tween.h"
+
+namespace platform {
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      routines_(clock_),
+      timers_(clock_),
+      tweens_(std::make_unique<TweenManager>(clock_)),
+      assets_(std::make_unique<Assets>(config_.contentRoot)),
+      prefs_(MakeMemoryPrefs()),
+      scene_(std::make_unique<Scene>(*this)) {
+  RegisterCoreComponents(registry_);
+}
+
+Engine::~Engine() {
+  // Objects first: their OnDestroy may still talk to subsystems and services.
+  scene_.reset();
+  subsystems_.clear();
+}
+
+PrefsStore& Engine::prefs() { return *prefs_; }
+void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) {
+  if (prefs) prefs_ = std::move(prefs);
+}
+
+void Engine::PostToMainThread(std::function<void()> fn) {
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Engine::DrainMainThreadQueue() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(postMutex_);
+    batch.swap(posted_);
+  }
+  for (auto& fn : batch) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("main-thread callback threw: ", e.what());
+    }
+  }
+}
+
+void Engine::NotifyContentReplaced() {
+  for (auto& s : subsystems_) s->OnContentReplaced();
+}
+
+void Engine::Frame(double realDelta) {
+  const int fixedSteps = clock_.BeginFrame(realDelta);
+
+  // 1. Work finished elsewhere reaches the main thread.
+  DrainMainThreadQueue();
+  for (auto& s : subsystems_) s->BeginFrame();
+  scene_->RunPendingStarts();
+
+  // 2. Input: the UI first, then the 3D world.
+  for (auto& s : subsystems_) s->ProcessInput();
+
+  // 3. Fixed steps.
+  const float frameDelta = clock_.deltaTime;
+  for (int i = 0; i < fixedSteps; ++i) {
+    clock_.inFixedStep = true;
+    clock_.deltaTime = clock_.fixedDeltaTime;
+    clock_.fixedTime += clock_.fixedDeltaTime;
+    scene_->RunFixedUpdate();
+    for (auto& s : subsystems_) s->FixedStep(clock_.fixedDeltaTime);
+  }
+  clock_.inFixedStep = false;
+  clock_.deltaTime = frameDelta;
+
+  // 4. Update, routines, timers, tweens, LateUpdate.
+  scene_->RunUpdate();
+  routines_.Tick();
+  timers_.Tick();
+  tweens_->Tick();
+  scene_->RunLateUpdate();
+  for (auto& s : subsystems_) s->AfterUpdate();
+
+  // 5. Draw and visibility.
+  for (auto& s : subsystems_) s->Render();
+
+  // 6. Queued destructions, then the first Start of what was created this frame.
+  scene_->FlushDestroyQueue();
+  scene_->RunPendingStarts();
+  for (auto& s : subsystems_) s->EndFrame();
+}
+
+void Engine::RunFrames(int frames) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) Frame();
+}
+
+void RegisterCoreComponents(ComponentRegistry&) {
+  // Transform is created with every game object and never added by name.
+}
+
+}  // namespace platform

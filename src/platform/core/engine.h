@@ -1,0 +1,103 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/subsystem.h"
+#include "platform/time/clock.h"
+#include "platform/time/routine_scheduler.h"
+
+namespace platform {
+
+class TweenManager;
+class Assets;
+class PrefsStore;
+
+struct EngineConfig {
+  /// Headless runs advance a virtual clock by this much each frame (seconds).
+  double headlessFrameDelta = 1.0 / 60.0;
+  bool headless = true;
+  /// Content root; empty picks the default (VELLORAN_CONTENT or the built-in path).
+  std::string contentRoot;
+};
+
+/// Owns one running game: the scene, clocks, routines, timers, tweens, subsystems and the queue
+/// of work handed to the main thread. Frame() runs the frame in the documented order.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Scene& scene() { return *scene_; }
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  RoutineScheduler& routines() { return routines_; }
+  TimerScheduler& timers() { return timers_; }
+  TweenManager& tweens() { return *tweens_; }
+  ComponentRegistry& registry() { return registry_; }
+  Assets& assets() { return *assets_; }
+  const EngineConfig& config() const { return config_; }
+
+  /// The preference store; an in-memory one until the application installs another.
+  PrefsStore& prefs();
+  void SetPrefs(std::unique_ptr<PrefsStore> prefs);
+
+  /// Runs one frame that lasted `realDelta` seconds (headless: the configured virtual delta).
+  void Frame(double realDelta);
+  void Frame() { Frame(config_.headlessFrameDelta); }
+  /// Runs `frames` headless frames.
+  void RunFrames(int frames);
+
+  template <typename T, typename... Args>
+  T& AddSubsystem(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    subsystems_.push_back(std::move(s));
+    return ref;
+  }
+  template <typename T>
+  T* GetSubsystem() const {
+    for (auto& s : subsystems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+  /// Tells every subsystem that the scene's content was replaced (e.g. a new level).
+  void NotifyContentReplaced();
+
+  /// Thread-safe: `fn` runs on the main thread at the start of the next frame.
+  void PostToMainThread(std::function<void()> fn);
+  /// Runs what other threads posted. Called at the start of each frame.
+  void DrainMainThreadQueue();
+
+  /// Set by the application to end the main loop.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  EngineConfig config_;
+  Clock clock_;
+  RoutineScheduler routines_;
+  TimerScheduler timers_;
+  ComponentRegistry registry_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Assets> assets_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::unique_ptr<Scene> scene_;
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+  bool quitRequested_ = false;
+};
+
+/// Registers the core component types (none creatable but those listed) with `registry`.
+void RegisterCoreComponents(ComponentRegistry& registry);
+
+}  // namespace platform
