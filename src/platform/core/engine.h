@@ -18,6 +18,13 @@ class TweenManager;
 class Assets;
 class PrefsStore;
 
+/// The drawable size in pixels; the window backend keeps it current (720 x 1280 headless).
+struct ScreenInfo {
+  int width = 720;
+  int height = 1280;
+  float dpiScale = 1;
+};
+
 struct EngineConfig {
   /// Headless runs advance a virtual clock by this much each frame (seconds).
   double headlessFrameDelta = 1.0 / 60.0;
@@ -44,6 +51,8 @@ class Engine {
   ComponentRegistry& registry() { return registry_; }
   Assets& assets() { return *assets_; }
   const EngineConfig& config() const { return config_; }
+  ScreenInfo& screen() { return screen_; }
+  const ScreenInfo& screen() const { return screen_; }
 
   /// The preference store; an in-memory one until the application installs another.
   PrefsStore& prefs();
@@ -83,6 +92,7 @@ class Engine {
 
  private:
   EngineConfig config_;
+  ScreenInfo screen_;
   Clock clock_;
   RoutineScheduler routines_;
   TimerScheduler timers_;
