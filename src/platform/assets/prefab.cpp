@@ -203,9 +203,9 @@ class TreeBuilder {
         }
       }
     }
-    static const std::set<std::string> known = {"name",       "tag",      "layer", "active",
-                                                 "transform",  "components", "children",
-                                                 "prefab",     "set",      "comment"};
+    static const std::set<std::string> known = {"name",      "tag",        "layer",    "active",
+                                                "transform", "components", "children", "prefab",
+                                                "set",       "comment"};
     for (auto& [key, v] : node.items()) {
       if (!known.count(key)) Error(path + "." + key, "unknown key");
     }

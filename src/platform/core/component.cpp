@@ -7,9 +7,15 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Scene& Component::scene() const { return gameObject_->scene(); }
-Engine& Component::engine() const { return gameObject_->scene().engine(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+Scene& Component::scene() const {
+  return gameObject_->scene();
+}
+Engine& Component::engine() const {
+  return gameObject_->scene().engine();
+}
 
 bool Component::isActiveAndEnabled() const {
   return gameObject_ && gameObject_->activeInHierarchy();
@@ -35,7 +41,9 @@ void Behaviour::SetEnabled(bool enabled) {
   }
 }
 
-void Behaviour::EngineDisable() { OnDisable(); }
+void Behaviour::EngineDisable() {
+  OnDisable();
+}
 
 void Behaviour::EngineDestroy() {
   OnDestroy();
@@ -51,8 +59,12 @@ void Behaviour::StartRoutine(std::string name, Routine routine) {
   engine().routines().Start(*this, std::move(name), std::move(routine));
 }
 
-void Behaviour::StopRoutine(const std::string& name) { engine().routines().Stop(*this, name); }
-void Behaviour::StopAllRoutines() { engine().routines().StopAll(*this); }
+void Behaviour::StopRoutine(const std::string& name) {
+  engine().routines().Stop(*this, name);
+}
+void Behaviour::StopAllRoutines() {
+  engine().routines().StopAll(*this);
+}
 bool Behaviour::IsRoutineRunning(const std::string& name) const {
   return engine().routines().IsRunning(*this, name);
 }
@@ -60,12 +72,18 @@ bool Behaviour::IsRoutineRunning(const std::string& name) const {
 void Behaviour::Invoke(std::string name, float seconds, std::function<void()> fn) {
   engine().timers().Invoke(*this, std::move(name), seconds, std::move(fn));
 }
-void Behaviour::CancelInvoke(const std::string& name) { engine().timers().Cancel(*this, name); }
-void Behaviour::CancelInvoke() { engine().timers().CancelAll(*this); }
+void Behaviour::CancelInvoke(const std::string& name) {
+  engine().timers().Cancel(*this, name);
+}
+void Behaviour::CancelInvoke() {
+  engine().timers().CancelAll(*this);
+}
 bool Behaviour::IsInvoking(const std::string& name) const {
   return engine().timers().IsInvoking(*this, name);
 }
 
-const Clock& Behaviour::clock() const { return engine().clock(); }
+const Clock& Behaviour::clock() const {
+  return engine().clock();
+}
 
 }  // namespace platform

@@ -24,7 +24,9 @@ Engine::~Engine() {
   subsystems_.clear();
 }
 
-PrefsStore& Engine::prefs() { return *prefs_; }
+PrefsStore& Engine::prefs() {
+  return *prefs_;
+}
 void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) {
   if (prefs) prefs_ = std::move(prefs);
 }

@@ -31,7 +31,9 @@ class StructAccess {
 };
 
 template <typename S>
-concept HasFields = requires(S s, FieldVisitor& v) { s.Fields(v); };
+concept HasFields = requires(S s, FieldVisitor& v) {
+  s.Fields(v);
+};
 
 class FieldVisitor {
  public:
@@ -52,7 +54,7 @@ class FieldVisitor {
 
   /// Enumerations travel as their integer values.
   template <typename E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Field(const char* name, E& value) {
     int raw = static_cast<int>(value);
     Field(name, raw);

@@ -15,7 +15,9 @@ Component* FindComponent(GameObject* go, bool (*matches)(Component*)) {
   }
   return nullptr;
 }
-GameObject* OwnerOf(Component* component) { return &component->gameObject(); }
+GameObject* OwnerOf(Component* component) {
+  return &component->gameObject();
+}
 }  // namespace detail
 
 GameObject* RefBase::targetGameObject() const {

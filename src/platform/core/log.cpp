@@ -23,10 +23,14 @@ std::atomic<bool> debugEnabled{true};
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -54,8 +58,12 @@ void Log::Write(LogLevel level, std::string message) {
   }
 }
 
-void Log::SetDebugEnabled(bool enabled) { debugEnabled.store(enabled); }
-bool Log::DebugEnabled() { return debugEnabled.load(); }
+void Log::SetDebugEnabled(bool enabled) {
+  debugEnabled.store(enabled);
+}
+bool Log::DebugEnabled() {
+  return debugEnabled.load();
+}
 
 void Log::SetSink(Sink sink) {
   std::lock_guard lock(State().mutex);

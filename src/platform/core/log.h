@@ -15,13 +15,21 @@ class Log {
   using Sink = std::function<void(LogLevel, const std::string&)>;
 
   template <typename... Args>
-  static void Debug(const Args&... args) { Write(LogLevel::Debug, Join(args...)); }
+  static void Debug(const Args&... args) {
+    Write(LogLevel::Debug, Join(args...));
+  }
   template <typename... Args>
-  static void Info(const Args&... args) { Write(LogLevel::Info, Join(args...)); }
+  static void Info(const Args&... args) {
+    Write(LogLevel::Info, Join(args...));
+  }
   template <typename... Args>
-  static void Warning(const Args&... args) { Write(LogLevel::Warning, Join(args...)); }
+  static void Warning(const Args&... args) {
+    Write(LogLevel::Warning, Join(args...));
+  }
   template <typename... Args>
-  static void Error(const Args&... args) { Write(LogLevel::Error, Join(args...)); }
+  static void Error(const Args&... args) {
+    Write(LogLevel::Error, Join(args...));
+  }
 
   static void Write(LogLevel level, std::string message);
 

@@ -65,8 +65,7 @@ class Ref final : public RefBase {
     return *this;
   }
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return static_cast<T*>(FromObject(object())); }
   T* operator->() const { return get(); }

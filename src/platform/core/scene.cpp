@@ -117,8 +117,7 @@ void Scene::Activate(GameObject& go) {
   }
   for (auto* child : go.children()) {
     if (!go.activeInHierarchy_) return;
-    if (child->parent_ == &go && child->activeSelf_ && !child->activeInHierarchy_)
-      Activate(*child);
+    if (child->parent_ == &go && child->activeSelf_ && !child->activeInHierarchy_) Activate(*child);
   }
 }
 
@@ -232,7 +231,8 @@ void Scene::RunPendingStarts() {
   pendingStarts_.clear();
   for (auto& ref : pending) {
     Behaviour* b = ref.get();
-    if (!b || b->destroyQueued() || b->started_) continue;
+    // What is already queued for destruction never starts.
+    if (!b || b->destroyQueued() || b->gameObject().destroyQueued() || b->started_) continue;
     if (!b->isActiveAndEnabled()) {
       pendingStarts_.push_back(ref);  // starts when it first runs
       continue;
@@ -252,9 +252,15 @@ void Scene::RunPhase(void (Behaviour::*method)(), const char* what) {
   }
 }
 
-void Scene::RunFixedUpdate() { RunPhase(&Behaviour::FixedUpdate, "FixedUpdate"); }
-void Scene::RunUpdate() { RunPhase(&Behaviour::Update, "Update"); }
-void Scene::RunLateUpdate() { RunPhase(&Behaviour::LateUpdate, "LateUpdate"); }
+void Scene::RunFixedUpdate() {
+  RunPhase(&Behaviour::FixedUpdate, "FixedUpdate");
+}
+void Scene::RunUpdate() {
+  RunPhase(&Behaviour::Update, "Update");
+}
+void Scene::RunLateUpdate() {
+  RunPhase(&Behaviour::LateUpdate, "LateUpdate");
+}
 
 void Scene::DontDestroyOnLoad(GameObject& root) {
   if (root.parent_) {

@@ -62,8 +62,12 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
   return deg;
 }
 
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerToQuat(d)); }
+glm::vec3 Transform::localEulerAngles() const {
+  return QuatToEuler(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+  SetLocalRotation(EulerToQuat(d));
+}
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
@@ -75,14 +79,18 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+  return glm::vec3(localToWorldMatrix()[3]);
+}
 
 glm::quat Transform::rotation() const {
   GameObject* parent = gameObject_ ? gameObject_->parent() : nullptr;
   return parent ? glm::normalize(parent->transform().rotation() * localRotation_) : localRotation_;
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+  return QuatToEuler(rotation());
+}
 
 glm::vec3 Transform::lossyScale() const {
   GameObject* parent = gameObject_ ? gameObject_->parent() : nullptr;
@@ -99,7 +107,9 @@ void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * q : q);
 }
 
-void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerToQuat(d)); }
+void Transform::SetEulerAngles(const glm::vec3& d) {
+  SetRotation(EulerToQuat(d));
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
   return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1));

@@ -33,12 +33,16 @@ void Input::ProcessInput() {
         if (pointer_.held) pointer_.up = true;
         pointer_.held = false;
         break;
-      case InputEvent::Kind::BackKey: backKeyDown_ = true; break;
+      case InputEvent::Kind::BackKey:
+        backKeyDown_ = true;
+        break;
       case InputEvent::Kind::Key:
         keysDown_.push_back(e.key);
         if (e.key == "escape" || e.key == "ac back") backKeyDown_ = true;
         break;
-      case InputEvent::Kind::Text: typedText_ += e.text; break;
+      case InputEvent::Kind::Text:
+        typedText_ += e.text;
+        break;
     }
   }
   queued_.clear();

@@ -54,10 +54,14 @@ bool RoutineScheduler::IsDue(const Entry& entry) const {
   if (clock_.frameCount <= entry.suspendedFrame) return false;
   const auto& wait = entry.state->wait;
   switch (wait.kind) {
-    case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::GameTime: return clock_.time >= wait.wakeAt;
-    case RoutineWait::Kind::RealTime: return clock_.realtimeSinceStartup >= wait.wakeAt;
-    case RoutineWait::Kind::Until: return !wait.predicate || wait.predicate();
+    case RoutineWait::Kind::NextFrame:
+      return true;
+    case RoutineWait::Kind::GameTime:
+      return clock_.time >= wait.wakeAt;
+    case RoutineWait::Kind::RealTime:
+      return clock_.realtimeSinceStartup >= wait.wakeAt;
+    case RoutineWait::Kind::Until:
+      return !wait.predicate || wait.predicate();
   }
   return true;
 }
@@ -104,7 +108,8 @@ size_t RoutineScheduler::runningCount() const {
 void RoutineScheduler::Compact() {
   // A routine that stops itself is still on the stack; it is removed once it has suspended.
   if (depth_ > 0) return;
-  std::erase_if(entries_, [](const auto& e) { return (e->stopped || e->state->done) && !e->running; });
+  std::erase_if(entries_,
+                [](const auto& e) { return (e->stopped || e->state->done) && !e->running; });
 }
 
 void TimerScheduler::Invoke(Object& owner, std::string name, float seconds,

@@ -73,7 +73,9 @@ Tween Tween::Value(Object& owner, float from, float to, float seconds,
   return EngineOf(owner).tweens().Add(std::move(s));
 }
 
-void Tween::Kill(const Object& target) { EngineOf(target).tweens().KillTarget(target); }
+void Tween::Kill(const Object& target) {
+  EngineOf(target).tweens().KillTarget(target);
+}
 
 Tween& Tween::Delay(float seconds) {
   if (state_) state_->delay = std::max(seconds, 0.0f);
@@ -91,7 +93,9 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
   if (state_) state_->onComplete = std::move(fn);
   return *this;
 }
-bool Tween::IsActive() const { return state_ && !state_->finished && !state_->target.expired(); }
+bool Tween::IsActive() const {
+  return state_ && !state_->finished && !state_->target.expired();
+}
 void Tween::Kill() {
   if (state_) state_->finished = true;
 }

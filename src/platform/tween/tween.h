@@ -28,7 +28,7 @@ class Tween {
   /// Opacity of a component that is a FadeTarget. A new fade on the same target replaces the
   /// running one (which then never completes).
   template <typename T>
-    requires std::is_base_of_v<Component, T> && std::is_base_of_v<FadeTarget, T>
+  requires std::is_base_of_v<Component, T> && std::is_base_of_v<FadeTarget, T>
   static Tween Fade(T& target, float to, float seconds) {
     return FadeImpl(target, target, to, seconds);
   }
@@ -80,8 +80,8 @@ struct TweenState {
   bool unscaled = false;
   bool finished = false;
   platform::Ease ease = Ease::OutQuad;
-  std::function<void()> begin;        ///< captures the start value when the delay is over
-  std::function<void(float)> apply;   ///< eased progress 0..1
+  std::function<void()> begin;       ///< captures the start value when the delay is over
+  std::function<void(float)> apply;  ///< eased progress 0..1
   std::function<void()> onComplete;
 };
 
