@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// The executable's flags (see UsageText()).
+struct CommandLine {
+  bool headless = false;
+  int frames = -1;  ///< stop after this many frames; -1 runs until quit
+  std::string dataDir;
+  std::string settingsFile;
+  std::string contentDir;
+  std::string language;
+  std::string screenshotFile;
+  int screenshotFrame = -1;
+  std::string scriptFile;
+  bool help = false;
+};
+
+/// Parses argv. On a bad flag, returns nullopt and sets `error` to a one-line reason.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+std::string UsageText();
+
+}  // namespace platform

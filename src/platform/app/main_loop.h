@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class Engine;
+
+/// What the loop needs from the window side. Headless runs leave the functions empty.
+struct MainLoopOptions {
+  bool headless = true;
+  int frames = -1;  ///< -1: until the engine is asked to quit
+  std::string screenshotFile;
+  int screenshotFrame = -1;
+  /// Polls window events; returns false when the window was closed.
+  std::function<bool()> pollEvents;
+  /// Shows the drawn frame.
+  std::function<void()> present;
+  /// Writes a PNG of the current frame; returns false on failure.
+  std::function<bool(const std::string&)> saveScreenshot;
+};
+
+/// Runs frames until quit, the window closes or the frame count is reached. Headless frames use
+/// the engine's virtual delta; windowed frames measure real time. Returns the process exit code.
+int RunMainLoop(Engine& engine, const MainLoopOptions& options);
+
+}  // namespace platform
