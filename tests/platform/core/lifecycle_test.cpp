@@ -14,9 +14,9 @@ using Lines = std::vector<std::string>;
 
 class LifecycleTest : public ::testing::Test {
  protected:
+  Journal journal;  // outlives the engine, whose teardown still reports OnDestroy
   Engine engine;
   Scene& scene = engine.scene();
-  Journal journal;
 };
 
 TEST_F(LifecycleTest, ActiveObjectRunsAwakeEnableThenStartBeforeFirstUpdate) {
