@@ -77,6 +77,13 @@ struct HttpClient::Impl {
 
   explicit Impl(HttpClientConfig c) : config(std::move(c)) {}
 
+  static Outcome Failure(std::shared_ptr<HttpRequest> request, std::string error) {
+    Outcome out;
+    out.request = std::move(request);
+    out.error = std::move(error);
+    return out;
+  }
+
   static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
@@ -113,7 +120,7 @@ struct HttpClient::Impl {
     // Shutting down: drop every transfer; removing a handle aborts it without waiting.
     for (auto& t : transfers) {
       curl_multi_remove_handle(multi.get(), t->easy.get());
-      Publish({.request = std::move(t->request), .error = kCancelled});
+      Publish(Failure(std::move(t->request), kCancelled));
     }
     transfers.clear();
     std::vector<std::shared_ptr<HttpRequest>> never;
@@ -121,7 +128,7 @@ struct HttpClient::Impl {
       std::lock_guard lock(mutex);
       never.swap(queued);
     }
-    for (auto& request : never) Publish({.request = std::move(request), .error = kCancelled});
+    for (auto& request : never) Publish(Failure(std::move(request), kCancelled));
   }
 
   void Start(std::shared_ptr<HttpRequest> request) {
@@ -130,7 +137,7 @@ struct HttpClient::Impl {
     t->cap = config.maxBodyBytes;
     CURL* h = t->easy.get();
     if (!h) {
-      Publish({.request = std::move(t->request), .error = "curl_easy_init failed"});
+      Publish(Failure(std::move(t->request), "curl_easy_init failed"));
       return;
     }
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t->errorBuffer);
@@ -146,15 +153,20 @@ struct HttpClient::Impl {
     // bodies without one.
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(config.maxBodyBytes));
     curl_easy_setopt(h, CURLOPT_USERAGENT, config.userAgent.c_str());
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Removing a handle mid-lookup would otherwise wait for the resolver thread's getaddrinfo,
+    // which can take as long as the system's DNS timeout and so stall shutdown.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+#endif
     CURLcode rc = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_URL, t->request->url().c_str());
     if (rc != CURLE_OK) {
-      Publish({.request = std::move(t->request), .error = curl_easy_strerror(rc)});
+      Publish(Failure(std::move(t->request), curl_easy_strerror(rc)));
       return;
     }
     const CURLMcode mc = curl_multi_add_handle(multi.get(), h);
     if (mc != CURLM_OK) {
-      Publish({.request = std::move(t->request), .error = curl_multi_strerror(mc)});
+      Publish(Failure(std::move(t->request), curl_multi_strerror(mc)));
       return;
     }
     transfers.push_back(std::move(t));
@@ -168,7 +180,9 @@ struct HttpClient::Impl {
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
 
-    Outcome out{.request = std::move(t.request), .status = static_cast<int>(status)};
+    Outcome out;
+    out.request = std::move(t.request);
+    out.status = static_cast<int>(status);
     if (code == CURLE_OK) {
       out.success = status >= 200 && status < 300;
       if (!out.success) out.error = "HTTP " + std::to_string(status);
@@ -267,10 +281,16 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
   return request;
 }
 
-void HttpClient::BeginFrame() { impl_->Deliver(); }
+void HttpClient::BeginFrame() {
+  impl_->Deliver();
+}
 
-std::size_t HttpClient::pendingCount() const { return impl_->pending; }
+std::size_t HttpClient::pendingCount() const {
+  return impl_->pending;
+}
 
-const HttpClientConfig& HttpClient::config() const { return impl_->config; }
+const HttpClientConfig& HttpClient::config() const {
+  return impl_->config;
+}
 
 }  // namespace platform
