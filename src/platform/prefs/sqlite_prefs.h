@@ -96,9 +96,10 @@ class SqlitePrefs final : public PrefsStore {
   void SetString(std::string_view key, std::string_view value) override {
     Write(key, Value(std::string(value)));
   }
-  int GetInt(std::string_view key, int defaultValue) override;
-  float GetFloat(std::string_view key, float defaultValue) override;
-  std::string GetString(std::string_view key, std::string_view defaultValue) override;
+  // The same defaults as PrefsStore's, for calls through a SqlitePrefs.
+  int GetInt(std::string_view key, int defaultValue = 0) override;
+  float GetFloat(std::string_view key, float defaultValue = 0) override;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") override;
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
@@ -109,16 +110,19 @@ class SqlitePrefs final : public PrefsStore {
 
  private:
   explicit SqlitePrefs(std::string path) : path_(std::move(path)) {}
-  std::string Prepare();
+  /// Opens the file and prepares the statements; the reason when that fails, else empty.
+  std::string Init();
   void Write(std::string_view key, const Value& value);
-  /// Runs one write statement in its own transaction; true when it is committed.
-  bool Commit(sqlite::Statement& statement, std::string_view what);
+  /// Runs one bound write statement in its own transaction and resets it. The error text when
+  /// the transaction did not commit.
+  std::optional<std::string> Commit(sqlite::Statement& statement);
   /// Reads a key; false (with an error logged) when the file cannot be read.
   bool Load(std::string_view key, std::optional<Value>& value);
   template <typename T>
   T Get(std::string_view key, T fallback);
-  /// Switches to the in-memory session store, seeded with what the file holds.
-  void KeepInMemory();
+  /// Logs the failed write and switches to the in-memory session store, seeded with what the
+  /// file holds.
+  void KeepInMemory(std::string_view failure, std::string_view error);
 
   std::string path_;
   sqlite::Connection db_;
