@@ -50,6 +50,7 @@ class Input : public Subsystem {
 
   /// Window height in pixels, to flip source coordinates (top-left) into pointer ones.
   void SetScreenHeight(int height) { screenHeight_ = height; }
+  int screenHeight() const { return screenHeight_; }
 
   void ProcessInput() override;
 

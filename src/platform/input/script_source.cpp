@@ -1,0 +1,168 @@
+#include "platform/input/script_source.h"
+
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+
+namespace platform {
+namespace {
+
+// Float unscaled time drifts by a few ulps over a run; without slack "at 0.5" could slip a frame.
+constexpr double kTimeSlack = 1e-4;
+
+bool IsTap(const ScriptCommand& c) {
+  return c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::TapObject;
+}
+
+/// A bare name is looked up across the whole tree, active objects first, depth first in sibling
+/// order; a name with a slash is a path from the roots.
+GameObject* FindForTap(const Scene& scene, const std::string& nameOrPath) {
+  if (nameOrPath.find('/') != std::string::npos) return scene.Find(nameOrPath);
+  GameObject* inactive = nullptr;
+  std::vector<GameObject*> stack;
+  const auto roots = scene.roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    if (go->name == nameOrPath && !go->destroyQueued()) {
+      if (go->activeInHierarchy()) return go;
+      if (!inactive) inactive = go;
+    }
+    const auto children = go->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+  return inactive;
+}
+
+InputEvent MakeEvent(InputEvent::Kind kind, glm::vec2 position = {}) {
+  InputEvent e{};
+  e.kind = kind;
+  e.position = position;
+  return e;
+}
+
+}  // namespace
+
+ScriptSource::ScriptSource(Engine& engine) : engine_(engine) {}
+
+bool ScriptSource::Load(const std::string& file) {
+  return SetScript(InputScript::Load(file), file);
+}
+
+bool ScriptSource::SetScript(InputScript script, const std::string& origin) {
+  next_ = 0;
+  if (!script.ok()) {
+    for (const auto& error : script.errors()) Log::Error(origin, ": ", error);
+    Log::Error(origin, ": input script refused (", script.errors().size(),
+               script.errors().size() == 1 ? " error" : " errors", "); running without it");
+    script_ = InputScript();
+    return false;
+  }
+  script_ = std::move(script);
+  origin_ = origin;
+  Log::Info(origin, ": input script with ", script_.commands().size(), " commands");
+  return true;
+}
+
+void ScriptSource::BeginFrame() {
+  if (finished()) return;
+  Input* input = engine_.GetSubsystem<Input>();
+  if (!input) {
+    if (!warnedNoInput_) Log::Warning(origin_, ": no Input subsystem; the script waits");
+    warnedNoInput_ = true;
+    return;
+  }
+  const Clock& clock = engine_.clock();
+  const int frame = clock.frameCount;
+  if (held_ && frame >= releaseFrame_) {
+    input->Queue(MakeEvent(InputEvent::Kind::PointerUp, heldAt_));
+    held_ = false;
+    lastUpFrame_ = frame;
+  }
+  const auto& commands = script_.commands();
+  while (next_ < commands.size() && commands[next_].time <= clock.unscaledTime + kTimeSlack) {
+    const ScriptCommand& c = commands[next_];
+    if (IsTap(c) && (held_ || frame == lastUpFrame_)) break;
+    ++next_;
+    Fire(c, *input, frame);
+  }
+}
+
+void ScriptSource::PressAt(const ScriptCommand& c, glm::vec2 topLeft, Input& input, int frame) {
+  const int width = engine_.screen().width, height = input.screenHeight();
+  if (topLeft.x >= static_cast<float>(width) || topLeft.y >= static_cast<float>(height) ||
+      topLeft.x < 0 || topLeft.y < 0) {
+    // Still tapped: the game decides what a tap off the window means.
+    Log::Warning(origin_, " line ", c.line, ": tap (", topLeft.x, ", ", topLeft.y,
+                 ") is outside the ", width, " x ", height, " window");
+  }
+  input.Queue(MakeEvent(InputEvent::Kind::PointerDown, topLeft));
+  held_ = true;
+  heldAt_ = topLeft;
+  releaseFrame_ = frame + kTapHoldFrames;
+}
+
+std::optional<glm::vec2> ScriptSource::Locate(const ScriptCommand& c, const Input& input) const {
+  const std::string where =
+      origin_ + " line " + std::to_string(c.line) + ": tap-object '" + c.argument + "'";
+  if (!locator_) {
+    Log::Warning(where, " skipped: the application set no object locator");
+    return std::nullopt;
+  }
+  const GameObject* go = FindForTap(engine_.scene(), c.argument);
+  if (!go) {
+    Log::Warning(where, " skipped: no such object");
+    return std::nullopt;
+  }
+  if (!go->activeInHierarchy()) {
+    Log::Warning(where, " skipped: the object is inactive");
+    return std::nullopt;
+  }
+  const auto bottomLeft = locator_(*go);
+  if (!bottomLeft) {
+    Log::Warning(where, " skipped: the object is not on screen");
+    return std::nullopt;
+  }
+  // Input flips source events with its own height; flipping back with it makes the pointer land
+  // exactly on the located point.
+  return glm::vec2(bottomLeft->x, static_cast<float>(input.screenHeight()) - bottomLeft->y);
+}
+
+void ScriptSource::Fire(const ScriptCommand& c, Input& input, int frame) {
+  using Kind = ScriptCommand::Kind;
+  switch (c.kind) {
+    case Kind::Tap:
+      PressAt(c, c.position, input, frame);
+      break;
+    case Kind::TapObject:
+      if (const auto at = Locate(c, input)) PressAt(c, *at, input, frame);
+      break;
+    case Kind::Key: {
+      InputEvent e = MakeEvent(InputEvent::Kind::Key);
+      e.key = c.argument;
+      input.Queue(std::move(e));
+      break;
+    }
+    case Kind::Text: {
+      InputEvent e = MakeEvent(InputEvent::Kind::Text);
+      e.text = c.argument;
+      input.Queue(std::move(e));
+      break;
+    }
+    case Kind::Screenshot:
+      if (screenshot_) {
+        screenshot_(c.argument);
+      } else {
+        Log::Warning(origin_, " line ", c.line, ": screenshot skipped: no screenshot hook");
+      }
+      break;
+    case Kind::Quit:
+      engine_.RequestQuit();
+      break;
+  }
+}
+
+}  // namespace platform
