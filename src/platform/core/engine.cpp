@@ -21,7 +21,9 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
   // Objects first: their OnDestroy may still talk to subsystems and services.
   scene_.reset();
-  subsystems_.clear();
+  // Newest first: a subsystem may use those added before it (the renderer needs the window's
+  // GL context while it frees its GL objects).
+  while (!subsystems_.empty()) subsystems_.pop_back();
 }
 
 PrefsStore& Engine::prefs() {

@@ -20,6 +20,9 @@ struct Clock {
   /// Advances all clocks by one frame of `realDelta` seconds and returns how many fixed steps are
   /// owed. Only the engine calls this.
   int BeginFrame(double realDelta);
+  /// Drops the part of a fixed step owed so far, so that fixed steps fall on the same frames as
+  /// in a fresh run. The physics calls it when a level's content replaces the old one.
+  void ResetFixedStepPhase() { fixedAccumulator_ = 0; }
 
  private:
   float fixedAccumulator_ = 0;

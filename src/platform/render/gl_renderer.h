@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+
+#include "platform/render/render_system.h"
+
+namespace platform {
+
+class Engine;
+
+/// The OpenGL renderer. Render() draws every active, enabled camera in depth order (lowest
+/// first): it clears as its clear flags say (Skybox: the sky gradient; SolidColor: the clear
+/// colour, or its SkyGradient), then draws the opaque MeshRenderers on its culling layers that
+/// it can see, particles, then see-through renderers back to front. One directional Light (the
+/// first active one) lights the scene and casts a soft shadow map fitted around the shadow casters.
+/// The 2D overlay comes last, over the whole drawable.
+///
+/// Construct on the main thread with the window's GL context current (after SdlWindow), and
+/// add it after Input and the window so that it is torn down before them.
+class GlRenderer final : public RenderSystem {
+ public:
+  explicit GlRenderer(Engine& engine);
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// False when a shader failed to build (logged); Render() then only clears the screen.
+  bool ok() const;
+
+  Draw2D& draw2D() override;
+  void Render() override;
+
+ private:
+  struct Gpu;
+  struct Frame;
+  void DrawShadowMap(Frame& frame);
+  void DrawCamera(Frame& frame, size_t cameraIndex);
+  void DrawParticles(Frame& frame, const glm::mat4& viewProjection, const glm::mat4& view);
+
+  Engine& engine_;
+  std::unique_ptr<Gpu> gpu_;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+RenderSystem::OverlayId RenderSystem::AddOverlay(int order, OverlayFn draw) {
+  const OverlayId id = ++lastId_;
+  Overlay overlay{id, order, std::move(draw)};
+  if (runningOverlays_) {
+    // Joins after the pass, so the list being walked does not move.
+    addedDuringPass_.push_back(std::move(overlay));
+    return id;
+  }
+  Insert(std::move(overlay));
+  return id;
+}
+
+void RenderSystem::Insert(Overlay overlay) {
+  const int order = overlay.order;
+  // Stable: after every layer of the same order.
+  auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                             [](int o, const Overlay& e) { return o < e.order; });
+  overlays_.insert(at, std::move(overlay));
+}
+
+void RenderSystem::RemoveOverlay(OverlayId id) {
+  // Cleared now, erased after the pass, so a callback may remove any layer.
+  for (auto& o : overlays_) {
+    if (o.id == id) o.draw = nullptr;
+  }
+  std::erase_if(addedDuringPass_, [id](const Overlay& o) { return o.id == id; });
+}
+
+void RenderSystem::RunOverlays(Draw2D& draw) {
+  runningOverlays_ = true;
+  for (size_t i = 0; i < overlays_.size(); ++i) {
+    if (!overlays_[i].draw) continue;
+    OverlayFn fn = overlays_[i].draw;  // a copy: the callback may remove itself
+    try {
+      fn(draw);
+    } catch (const std::exception& e) {
+      Log::Error("an overlay layer threw: ", e.what());
+    }
+  }
+  runningOverlays_ = false;
+  std::erase_if(overlays_, [](const Overlay& o) { return !o.draw; });
+  // Layers added during the pass draw from the next frame on.
+  auto added = std::move(addedDuringPass_);
+  addedDuringPass_.clear();
+  for (auto& o : added) Insert(std::move(o));
+}
+
+}  // namespace platform
