@@ -1,6 +1,7 @@
 #include "platform/render/render_components.h"
 
 #include "platform/core/registry.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
@@ -9,6 +10,7 @@
 namespace platform {
 
 void RegisterRenderComponents(ComponentRegistry& registry) {
+  registry.Register<Camera>("Camera");
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<Light>("Light");
   registry.Register<ParticleBurst>("ParticleBurst");

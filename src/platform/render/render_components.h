@@ -4,7 +4,7 @@ namespace platform {
 
 class ComponentRegistry;
 
-/// Registers MeshRenderer, Light, ParticleBurst and SkyGradient under their class names.
+/// Registers Camera, MeshRenderer, Light, ParticleBurst and SkyGradient under their class names.
 /// Call once at start-up, before content is loaded.
 void RegisterRenderComponents(ComponentRegistry& registry);
 

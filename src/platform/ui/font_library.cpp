@@ -1,0 +1,158 @@
+#include "platform/ui/font_library.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char32_t kLatinProbe = U'A';
+constexpr char32_t kChineseProbe = U'中';
+// Faces behind the primary one, for characters it lacks (symbols, other scripts).
+constexpr size_t kMaxFaces = 4;
+
+struct FontconfigConfig {
+  explicit FontconfigConfig(const std::string& file) {
+    if (file.empty()) {
+      config = FcInitLoadConfigAndFonts();
+      return;
+    }
+    config = FcConfigCreate();
+    if (!config) return;
+    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) ||
+        !FcConfigBuildFonts(config)) {
+      Log::Error("fontconfig file '", file, "' could not be loaded");
+    }
+  }
+  ~FontconfigConfig() {
+    if (config) FcConfigDestroy(config);
+  }
+  FcConfig* config = nullptr;
+};
+
+bool Covers(FcPattern* font, char32_t cp) {
+  FcCharSet* charset = nullptr;
+  return FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch &&
+         FcCharSetHasChar(charset, cp);
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary(FontSearch search) : search_(std::move(search)) {
+  FT_Library lib = nullptr;
+  if (FT_Init_FreeType(&lib)) {
+    Log::Error("FreeType could not be initialised; UI text will not be drawn");
+  } else {
+    library_ = Font::Library(lib, [](FT_Library l) { FT_Done_FreeType(l); });
+  }
+}
+
+FontLibrary::~FontLibrary() = default;
+
+std::vector<FontFile> FontLibrary::SystemFonts() const {
+  std::vector<FontFile> files;
+  FontconfigConfig cfg(search_.fontconfigFile);
+  if (!cfg.config) return files;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+  if (!pattern) return files;
+  FcConfigSubstitute(cfg.config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* set = FcFontSort(cfg.config, pattern, FcTrue, nullptr, &result);
+  FcPatternDestroy(pattern);
+  if (!set) return files;
+
+  auto fileOf = [](FcPattern* font, FontFile& out) {
+    FcChar8* path = nullptr;
+    int index = 0;
+    if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch || !path) return false;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    out = {reinterpret_cast<const char*>(path), index};
+    return true;
+  };
+  // The best-ranked font that has Latin and Chinese leads; the others follow in rank order.
+  int primary = -1;
+  for (int i = 0; i < set->nfont && primary < 0; ++i) {
+    if (Covers(set->fonts[i], kLatinProbe) && Covers(set->fonts[i], kChineseProbe)) primary = i;
+  }
+  if (primary < 0) {
+    for (int i = 0; i < set->nfont && primary < 0; ++i) {
+      if (Covers(set->fonts[i], kChineseProbe)) primary = i;
+    }
+  }
+  FontFile f;
+  if (primary >= 0 && fileOf(set->fonts[primary], f)) files.push_back(f);
+  for (int i = 0; i < set->nfont && files.size() < kMaxFaces; ++i) {
+    if (i == primary || !fileOf(set->fonts[i], f)) continue;
+    bool seen = false;
+    for (auto& have : files) seen = seen || (have.path == f.path && have.index == f.index);
+    if (!seen) files.push_back(f);
+  }
+  FcFontSetDestroy(set);
+  return files;
+}
+
+std::shared_ptr<Font> FontLibrary::Open(const std::vector<FontFile>& files,
+                                        const std::string& source) {
+  if (!library_ || files.empty()) return nullptr;
+  auto font = std::make_shared<Font>(library_, files);
+  if (!font->ok()) return nullptr;
+  if (!font->HasGlyph(kChineseProbe))
+    Log::Warning("the UI font '", font->primaryPath(), "' (", source,
+                 ") has no Chinese characters; install fonts-wqy-microhei or set \"", kSettingName,
+                 "\" to a CJK font");
+  return font;
+}
+
+std::shared_ptr<Font> FontLibrary::DefaultFont() {
+  if (searched_) return font_;
+  searched_ = true;
+  if (!library_) {
+    error_ = "no font for UI text: FreeType could not be initialised";
+    Log::Error(error_);
+    return nullptr;
+  }
+  // A chosen file leads; the system's fonts stay behind it for characters it lacks.
+  std::vector<FontFile> chosen;
+  std::string source;
+  auto choose = [&](const std::string& path, const std::string& from) {
+    if (!chosen.empty() || path.empty()) return;
+    if (Font(library_, {{path, 0}}).ok()) {
+      chosen.push_back({path, 0});
+      source = from;
+    } else {
+      Log::Error(from, " names '", path,
+                 "', which FreeType cannot open as a font; searching the system fonts instead");
+    }
+  };
+  choose(search_.path, "the setting \"" + std::string(kSettingName) + "\"");
+  if (const char* env = std::getenv(kEnvironmentVariable))
+    choose(env, std::string("the environment variable ") + kEnvironmentVariable);
+
+  std::vector<FontFile> files = chosen;
+  for (FontFile& f : SystemFonts()) {
+    if (files.size() >= kMaxFaces) break;
+    if (chosen.empty() || f.path != chosen.front().path) files.push_back(std::move(f));
+  }
+  font_ = Open(files, chosen.empty() ? "found by fontconfig" : source);
+  if (!font_) {
+    error_ =
+        std::string("no font for UI text: fontconfig found no usable font; set the setting \"") +
+        kSettingName + "\" or the environment variable " + kEnvironmentVariable +
+        " to a TrueType or OpenType font file (one with Chinese characters, such as "
+        "WenQuanYi Micro Hei from fonts-wqy-microhei)";
+    Log::Error(error_);
+  } else {
+    Log::Debug("UI font: ", font_->primaryPath(), " with ", font_->faceCount() - 1,
+               " fallback faces");
+  }
+  return font_;
+}
+
+}  // namespace platform
