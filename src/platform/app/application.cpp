@@ -1,0 +1,121 @@
+#include "platform/app/application.h"
+
+#include <SDL.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+#ifndef VELLORAN_VERSION
+#error "VELLORAN_VERSION must come from the CMake project version"
+#endif
+
+namespace platform {
+
+namespace {
+
+bool SchemeIs(std::string_view scheme, std::string_view expected) {
+  if (scheme.size() != expected.size()) return false;
+  for (size_t i = 0; i < scheme.size(); ++i) {
+    char c = scheme[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != expected[i]) return false;
+  }
+  return true;
+}
+
+bool VideoUp() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+}  // namespace
+
+Application::Application(Engine& engine, ApplicationOptions options)
+    : engine_(engine), options_(std::move(options)) {}
+
+const char* Application::version() {
+  return VELLORAN_VERSION;
+}
+
+const char* Application::productName() {
+  return "Velloran";
+}
+
+const char* Application::platformName() {
+  return SDL_GetPlatform();
+}
+
+bool Application::IsOpenableUrl(std::string_view url) {
+  // Control characters and spaces never belong in a URL, and would let one look like two.
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7f) return false;
+  }
+  const size_t colon = url.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view scheme = url.substr(0, colon);
+  if (!SchemeIs(scheme, "http") && !SchemeIs(scheme, "https")) return false;
+  const std::string_view rest = url.substr(colon + 1);
+  if (rest.substr(0, 2) != "//") return false;
+  const std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+  // The host is what follows any user info, up to a port.
+  const std::string_view host = authority.substr(authority.rfind('@') + 1);
+  return !host.empty() && host.front() != ':';
+}
+
+bool Application::OpenURL(std::string_view url) {
+  if (!IsOpenableUrl(url)) {
+    Log::Warning("open URL: refused '", url,
+                 "': only http:// and https:// addresses with a host are opened");
+    return false;
+  }
+  const std::string text(url);
+  if (options_.urlOpener) return options_.urlOpener(text);
+  if (engine_.config().headless || !VideoUp()) {
+    Log::Info("open URL (headless, not opened): ", text);
+    return true;
+  }
+  // SDL starts the desktop's opener directly, with the URL as one argument: no shell.
+  if (SDL_OpenURL(text.c_str()) != 0) {
+    Log::Warning("open URL: the system could not open '", text, "': ", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void Application::Quit() {
+  engine_.RequestQuit();
+}
+
+void Application::SetTargetFrameRate(int framesPerSecond) {
+  if (framesPerSecond < 1 && framesPerSecond != -1) {
+    Log::Warning("target frame rate ", framesPerSecond,
+                 " refused: use a positive rate, or -1 for no limit");
+    return;
+  }
+  targetFrameRate_ = framesPerSecond;
+}
+
+void Application::SetKeepScreenAwake(bool keepAwake) {
+  keepScreenAwake_ = keepAwake;
+  screenSaverApplied_ = false;
+  ApplyScreenSaver();
+}
+
+void Application::ApplyScreenSaver() {
+  if (screenSaverApplied_ || !VideoUp()) return;
+  if (keepScreenAwake_) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+  screenSaverApplied_ = true;
+}
+
+void Application::BeginFrame() {
+  ApplyScreenSaver();
+}
+
+InternetReachability Application::internetReachability() const {
+  return GetInternetReachability(options_.reachabilityOverride);
+}
+
+}  // namespace platform
