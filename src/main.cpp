@@ -1,11 +1,13 @@
-// The velloran executable: parses the command line, builds the engine with every module and runs
-// the main loop.
+// The velloran executable: parses the command line, builds the engine with every module, opens
+// the first scene and runs the main loop.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
+#include "platform/app/platform_setup.h"
+#include "platform/app/scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -25,11 +27,12 @@ int main(int argc, char** argv) {
   config.headless = cl->headless;
   config.contentRoot = cl->contentDir;
   platform::Engine engine(config);
+  const auto handles = platform::SetUpPlatform(engine, *cl);
 
-  platform::MainLoopOptions loop;
-  loop.headless = cl->headless;
-  loop.frames = cl->frames;
-  loop.screenshotFile = cl->screenshotFile;
-  loop.screenshotFrame = cl->screenshotFrame;
-  return platform::RunMainLoop(engine, loop);
+  auto* scenes = engine.GetSubsystem<platform::SceneManager>();
+  if (!scenes->LoadScene("LogoScene")) {
+    platform::Log::Error("the first scene could not be loaded; see the lines above");
+    return 1;
+  }
+  return platform::RunMainLoop(engine, platform::MakeMainLoopOptions(engine, *cl, handles));
 }

@@ -71,6 +71,13 @@ class Engine {
     subsystems_.push_back(std::move(s));
     return ref;
   }
+  /// Adds one made elsewhere (when the caller must check it before committing to it).
+  template <typename T>
+  T& AddSubsystem(std::unique_ptr<T> subsystem) {
+    T& ref = *subsystem;
+    subsystems_.push_back(std::move(subsystem));
+    return ref;
+  }
   template <typename T>
   T* GetSubsystem() const {
     for (auto& s : subsystems_) {

@@ -1,0 +1,158 @@
+#include "platform/app/platform_setup.h"
+
+#include <filesystem>
+
+#include "platform/app/application.h"
+#include "platform/app/scene_manager.h"
+#include "platform/audio/audio_components.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/input/script_source.h"
+#include "platform/net/http_client.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/pointer_raycaster.h"
+#include "platform/prefs/sqlite_prefs.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/null_window.h"
+#include "platform/render/render_components.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/sdl_window.h"
+#include "platform/render/visibility_system.h"
+#include "platform/services/ads/ad_mediation.h"
+#include "platform/services/analytics.h"
+#include "platform/services/clipboard.h"
+#include "platform/services/localization.h"
+#include "platform/services/settings.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/register_ui_components.h"
+#include "platform/ui/ui_renderer.h"
+
+namespace platform {
+
+namespace {
+
+// Where a scripted "tap-object" lands: the centre of a UI rect, or where a 3D object is drawn.
+std::optional<glm::vec2> LocateObject(Engine& engine, const GameObject& object) {
+  if (auto* rect = object.GetComponent<RectTransform>()) {
+    return rect->ScreenCenter();
+  }
+  Camera* camera = Camera::main(engine.scene());
+  if (!camera) return std::nullopt;
+  const glm::vec3 p = camera->WorldToScreenPoint(object.transform().position());
+  if (p.z <= 0) return std::nullopt;
+  return glm::vec2(p.x, p.y);
+}
+
+}  // namespace
+
+PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
+  PlatformHandles handles;
+  handles.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
+  const std::filesystem::path settingsFile = cl.settingsFile.empty()
+                                                 ? Settings::DefaultPath(handles.dataDir)
+                                                 : std::filesystem::path(cl.settingsFile);
+  auto settings =
+      std::make_shared<Settings>(Settings::Load(settingsFile, !cl.settingsFile.empty()));
+  handles.settings = settings;
+  engine.SetPrefs(OpenPrefs(handles.dataDir));
+
+  auto& registry = engine.registry();
+  RegisterPhysicsComponents(registry);
+  RegisterRenderComponents(registry);
+  RegisterUiComponents(registry);
+  RegisterAudioComponents(registry);
+  RegisterServiceComponents(registry);
+
+  // Frame order: sources and input first, background work handed over, then the UI takes the
+  // pointer before the 3D world, physics steps, sound mixes, and drawing comes last.
+  auto& script = engine.AddSubsystem<ScriptSource>(engine);
+  engine.AddSubsystem<Input>();
+  Window* window = nullptr;
+  if (!cl.headless) {
+    auto sdl = std::make_unique<SdlWindow>(engine);
+    if (sdl->ok()) {
+      window = &engine.AddSubsystem(std::move(sdl));
+      handles.windowed = true;
+    } else {
+      Log::Error("no window could be opened; running without one");
+    }
+  }
+  if (!window) window = &engine.AddSubsystem<NullWindow>(engine);
+  handles.window = window;
+
+  HttpClientConfig http;
+  http.connectTimeoutSeconds = settings->httpConnectTimeoutSeconds;
+  http.totalTimeoutSeconds = settings->httpTotalTimeoutSeconds;
+  http.maxBodyBytes = static_cast<std::size_t>(settings->httpMaxBodyBytes);
+  engine.AddSubsystem<HttpClient>(http);
+
+  LocalizationOptions localization;
+  localization.languageOverride = cl.language.empty() ? settings->language : cl.language;
+  engine.AddSubsystem<Localization>(engine, localization);
+  engine.AddSubsystem<AdMediation>(engine, *settings);
+  engine.AddSubsystem<Analytics>();
+  engine.AddSubsystem<Clipboard>();
+  ApplicationOptions app;
+  app.reachabilityOverride = settings->reachability;
+  engine.AddSubsystem<Application>(engine, app);
+  engine.AddSubsystem<SceneManager>(engine);
+
+  engine.AddSubsystem<EventSystem>(engine);
+  engine.AddSubsystem<PointerRaycaster>(engine);
+  engine.AddSubsystem<PhysicsWorld>(engine);
+  engine.AddSubsystem<AudioSystem>(engine);
+  if (handles.windowed) {
+    engine.AddSubsystem<GlRenderer>(engine);
+  } else {
+    engine.AddSubsystem<NullRenderer>(engine);
+  }
+  UiRendererOptions ui;
+  ui.fonts.path = settings->fontPath;
+  engine.AddSubsystem<UiRenderer>(engine, ui);
+  engine.AddSubsystem<VisibilitySystem>(engine);
+
+  script.SetObjectLocator([&engine](const GameObject& go) { return LocateObject(engine, go); });
+  if (!cl.scriptFile.empty()) script.Load(cl.scriptFile);
+  return handles;
+}
+
+MainLoopOptions MakeMainLoopOptions(Engine& engine, const CommandLine& cl,
+                                    const PlatformHandles& handles) {
+  MainLoopOptions loop;
+  loop.headless = !handles.windowed;
+  loop.frames = cl.frames;
+  loop.screenshotFile = cl.screenshotFile;
+  loop.screenshotFrame = cl.screenshotFrame;
+  Window* window = handles.window;
+  const bool windowed = handles.windowed;
+  // Scripted screenshots are taken after the frame is drawn, before it is shown.
+  auto pending = std::make_shared<std::vector<std::string>>();
+  loop.pollEvents = [window] { return window->PollEvents(); };
+  loop.present = [window, pending, windowed] {
+    for (auto& file : *pending) {
+      if (!windowed || !SaveScreenshotPng(file))
+        Log::Error("could not write the screenshot ", file);
+    }
+    pending->clear();
+    window->Swap();
+  };
+  loop.saveScreenshot = [windowed](const std::string& file) {
+    if (!windowed) {
+      Log::Error("screenshots need a window (run without --headless, under a display)");
+      return false;
+    }
+    return SaveScreenshotPng(file);
+  };
+  if (auto* script = engine.GetSubsystem<ScriptSource>()) {
+    script->SetScreenshotHook([pending](const std::string& file) { pending->push_back(file); });
+  }
+  return loop;
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Builds a running engine out of every platform module, in the frame order the engine expects.
+#include <memory>
+#include <string>
+
+#include "platform/app/command_line.h"
+#include "platform/app/main_loop.h"
+
+namespace platform {
+
+class Engine;
+class Window;
+struct Settings;
+
+/// What SetUpPlatform made that the caller still needs.
+struct PlatformHandles {
+  Window* window = nullptr;
+  std::shared_ptr<const Settings> settings;
+  std::string dataDir;
+  bool windowed = false;
+};
+
+/// Loads settings and preferences, registers every platform component type and adds the
+/// subsystems: script, input, window, HTTP, services, UI events, taps, physics, audio, drawing.
+/// Headless (or when no window can be opened) it uses the null window, renderer and audio.
+PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& commandLine);
+
+/// The main-loop hooks (events, present, screenshots) for what SetUpPlatform made.
+MainLoopOptions MakeMainLoopOptions(Engine& engine, const CommandLine& commandLine,
+                                    const PlatformHandles& handles);
+
+}  // namespace platform
