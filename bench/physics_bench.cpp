@@ -36,8 +36,8 @@ std::vector<btVector3> PileLayout(int count) {
   for (int i = 0; i < count; ++i) {
     const int column = i / 5, level = i % 5;
     const float jitter = static_cast<float>((i * 37) % 7 - 3) * 0.02f;
-    centres.emplace_back((column % side - side / 2) * 1.2f + jitter,
-                         0.5f + level * (kBox + 0.05f), (column / side - side / 2) * 1.2f - jitter);
+    centres.emplace_back((column % side - side / 2) * 1.2f + jitter, 0.5f + level * (kBox + 0.05f),
+                         (column / side - side / 2) * 1.2f - jitter);
   }
   return centres;
 }

@@ -16,16 +16,17 @@ namespace platform {
 class Collider;
 class Rigidbody;
 
-/// Where a collider sits in its body's frame, and the transform revision it was read at.
-struct ChildLayout {
-  Collider* collider = nullptr;
-  uint64_t revision = 0;
-  glm::vec3 position{0};
-  glm::quat rotation{1, 0, 0, 0};
-  glm::vec3 scale{1};
-};
-
 struct BodyRecord {
+  /// Where a collider sits in its body's frame, and the transform revision it was read at.
+  struct ChildLayout {
+    Collider* collider = nullptr;
+    bool onBodyObject = false;  ///< moves with the body's own transform, nothing to compare
+    uint64_t revision = 0;
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+  };
+
   Rigidbody* rb = nullptr;
   /// Every collider that belongs to this body (solid and trigger), in no particular order.
   std::vector<Collider*> colliders;

@@ -14,8 +14,8 @@ void BoxCollider::SetCenter(const glm::vec3& center) {
 
 void BoxCollider::SetSize(const glm::vec3& size) {
   if (!(size.x > 0 && size.y > 0 && size.z > 0) || !std::isfinite(size.x + size.y + size.z)) {
-    Log::Warning("BoxCollider on '", gameObject().path(), "': size (", size.x, ", ", size.y,
-                 ", ", size.z, ") must be positive; keeping the old size");
+    Log::Warning("BoxCollider on '", gameObject().path(), "': size (", size.x, ", ", size.y, ", ",
+                 size.z, ") must be positive; keeping the old size");
     return;
   }
   size_ = size;

@@ -6,6 +6,7 @@ namespace platform {
 /// A box of `size` metres (before scaling) centred at `center` in the object's local space.
 class BoxCollider final : public Collider {
  public:
+  /// Centre in the object's local space, metres before scaling.
   glm::vec3 center() const { return center_; }
   void SetCenter(const glm::vec3& center);
   /// Edge lengths, metres, each > 0.

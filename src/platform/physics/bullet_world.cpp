@@ -47,8 +47,10 @@ bool PairAllowed(Kind a, Kind b) {
 // process-wide function pointer; it reads nothing but the colliders.
 bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int,
                       int index0, const btCollisionObjectWrapper* wrap1, int, int index1) {
-  const auto* host0 = static_cast<const CollisionHost*>(wrap0->getCollisionObject()->getUserPointer());
-  const auto* host1 = static_cast<const CollisionHost*>(wrap1->getCollisionObject()->getUserPointer());
+  const auto* host0 =
+      static_cast<const CollisionHost*>(wrap0->getCollisionObject()->getUserPointer());
+  const auto* host1 =
+      static_cast<const CollisionHost*>(wrap1->getCollisionObject()->getUserPointer());
   const Collider* c0 = host0 ? host0->At(index0) : nullptr;
   const Collider* c1 = host1 ? host1->At(index1) : nullptr;
   if (c0 && c1) {
@@ -98,14 +100,13 @@ Placement RelativePlacement(const GameObject& bodyObject, const GameObject& coll
   return {glm::vec3(m[3]), glm::normalize(r), s};
 }
 
-bool Same(const ChildLayout& child, const Placement& p) {
+bool Same(const BodyRecord::ChildLayout& child, const Placement& p) {
   return child.position == p.position && child.rotation == p.rotation && child.scale == p.scale;
 }
 
 // The colliders on `go` and its active descendants that belong to `record`, in hierarchy
 // order. Colliders queued for destruction still count: they leave at the end of the frame.
-void CollectColliders(const GameObject& go, const BodyRecord& record,
-                      std::vector<Collider*>& out) {
+void CollectColliders(const GameObject& go, const BodyRecord& record, std::vector<Collider*>& out) {
   if (!go.activeInHierarchy()) return;
   for (auto& c : go.components()) {
     auto* collider = dynamic_cast<Collider*>(c.get());
@@ -272,7 +273,8 @@ void BulletWorld::Detach(Collider& collider) {
     std::erase(record->colliders, &collider);
     record->solidHost.Forget(&collider);
     record->triggerHost.Forget(&collider);
-    std::erase_if(record->layout, [&](const ChildLayout& l) { return l.collider == &collider; });
+    std::erase_if(record->layout,
+                  [&](const BodyRecord::ChildLayout& l) { return l.collider == &collider; });
     record->dirty = true;
     collider.body_ = nullptr;
   }
@@ -326,13 +328,14 @@ void BulletWorld::BuildBody(BodyRecord& record, bool wake, bool sleeping) {
   record.layout.clear();
   for (Collider* c : ordered) {
     const Placement p = RelativePlacement(go, c->gameObject());
-    record.layout.push_back({c, c->transform().revision(), p.position, p.rotation, p.scale});
+    record.layout.push_back(
+        {c, &c->gameObject() == &go, c->transform().revision(), p.position, p.rotation, p.scale});
     std::string why;
     auto built = BuildColliderShape(c->shape(), p.scale, why);
     Report(*c, why);
     if (!built) continue;
-    const btTransform local = ToBt(p.position, p.rotation) *
-                              btTransform(btQuaternion::getIdentity(), built->offset);
+    const btTransform local =
+        ToBt(p.position, p.rotation) * btTransform(btQuaternion::getIdentity(), built->offset);
     (c->isTrigger() ? triggers : solids).push_back({c, std::move(*built), local});
   }
 
@@ -364,8 +367,8 @@ void BulletWorld::BuildBody(BodyRecord& record, bool wake, bool sleeping) {
   }
   record.triggerHost = {Kind::BodyTrigger, &record, {}};
   if (!triggers.empty()) {
-    record.triggerShape = std::make_unique<btCompoundShape>(triggers.size() > 4,
-                                                            static_cast<int>(triggers.size()));
+    record.triggerShape =
+        std::make_unique<btCompoundShape>(triggers.size() > 4, static_cast<int>(triggers.size()));
     for (Part& s : triggers) {
       record.triggerShape->addChildShape(record.toObject * s.local, s.built.shape.get());
       record.triggerHost.colliders.push_back(s.collider);
@@ -537,7 +540,8 @@ void BulletWorld::SyncBody(BodyRecord& record) {
       Teleport(record, true);
     }
   }
-  for (ChildLayout& child : record.layout) {
+  for (BodyRecord::ChildLayout& child : record.layout) {
+    if (child.onBodyObject) continue;  // its placement is the body's own scale, seen above
     const uint64_t revision = child.collider->transform().revision();
     if (revision == child.revision) continue;
     child.revision = revision;
@@ -638,14 +642,16 @@ void BulletWorld::WriteTransform(BodyRecord& record) {
   record.revision = t.revision();
   record.position = t.position();
   record.rotation = t.rotation();
-  for (ChildLayout& child : record.layout) child.revision = child.collider->transform().revision();
+  for (BodyRecord::ChildLayout& child : record.layout) {
+    if (!child.onBodyObject) child.revision = child.collider->transform().revision();
+  }
 }
 
 void BulletWorld::WriteBack(BodyRecord& record) {
   if (!record.built() || record.excluded || !record.rb) return;
   btRigidBody& body = *record.body;
-  const bool moved = body.isKinematicObject() ? record.followBody
-                                              : record.activeBeforeStep || body.isActive();
+  const bool moved =
+      body.isKinematicObject() ? record.followBody : record.activeBeforeStep || body.isActive();
   record.followBody = false;
   if (moved) WriteTransform(record);
   if (record.trigger) {
@@ -942,9 +948,9 @@ std::optional<RaycastHit> BulletWorld::Raycast(const Ray& ray, float maxDistance
       m_closestHitFraction = r.m_hitFraction;
       m_collisionObject = r.m_collisionObject;
       hit = c;
-      normal = normalInWorld ? r.m_hitNormalLocal
-                             : r.m_collisionObject->getWorldTransform().getBasis() *
-                                   r.m_hitNormalLocal;
+      normal = normalInWorld
+                   ? r.m_hitNormalLocal
+                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       return r.m_hitFraction;
     }
   } nearest;

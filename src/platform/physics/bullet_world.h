@@ -55,7 +55,7 @@ class BulletWorld {
 
   /// One Bullet step of `dt` seconds; the pairs that began touching are kept for TakeEvents.
   void Step(float dt);
-  std::vector<ContactEvent> TakeEvents() { return std::move(events_); }
+  std::vector<ContactTracker::Event> TakeEvents() { return std::move(events_); }
   /// See PhysicsWorld::Rebuild.
   void Rebuild();
 
@@ -123,7 +123,7 @@ class BulletWorld {
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::vector<std::unique_ptr<StaticRecord>> statics_;
   ContactTracker contacts_;
-  std::vector<ContactEvent> events_;
+  std::vector<ContactTracker::Event> events_;
   int depth_ = 0;
 };
 

@@ -7,12 +7,16 @@ namespace platform {
 /// caps included, of `radius` metres. The radius scales with the larger of the other two axes.
 class CapsuleCollider final : public Collider {
  public:
+  /// Centre in the object's local space, metres before scaling.
   glm::vec3 center() const { return center_; }
   void SetCenter(const glm::vec3& center);
+  /// Metres, > 0.
   float radius() const { return radius_; }
   void SetRadius(float radius);
+  /// End to end, metres, >= 0; below twice the radius the capsule is a ball.
   float height() const { return height_; }
   void SetHeight(float height);
+  /// The local axis it lies along.
   int direction() const { return direction_; }
   /// 0, 1 or 2; other values are logged and ignored.
   void SetDirection(int axis);

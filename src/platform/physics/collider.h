@@ -24,6 +24,7 @@ class Collider : public Behaviour {
  public:
   ~Collider() override;
 
+  /// A trigger reports what enters it and stops nothing. Switching rebuilds the shape.
   bool isTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool trigger);
   /// Surface friction, 0..1 and up (about 0.6 for most items); a contact uses the average of
@@ -50,6 +51,7 @@ class Collider : public Behaviour {
   /// The common settings, then the shape's own (ShapeFields); a change rebuilds the shape.
   void Fields(FieldVisitor& v) final;
 
+  /// Join and leave the world as the collider is enabled, disabled, moved in the hierarchy.
   void OnEnable() final;
   void OnDisable() final;
   void OnTransformParentChanged() final;

@@ -125,8 +125,7 @@ std::optional<BuiltShape> BuildHull(const ColliderShape& desc, const glm::vec3& 
 std::optional<BuiltShape> BuildColliderShape(const ColliderShape& desc, const glm::vec3& scale,
                                              std::string& why) {
   if (!Finite(scale) || !Finite(desc.center)) {
-    why = "scale " + Describe(scale) + " or centre " + Describe(desc.center) +
-          " is not a number";
+    why = "scale " + Describe(scale) + " or centre " + Describe(desc.center) + " is not a number";
     return std::nullopt;
   }
   const glm::vec3 absScale = glm::abs(scale);
@@ -222,8 +221,7 @@ btVector3 ClosestPointOnShape(const btCollisionShape& shape, const btTransform& 
       const auto& capsule = static_cast<const btCapsuleShape&>(shape);
       const int axis = capsule.getUpAxis();
       btVector3 onSegment(0, 0, 0);
-      onSegment[axis] =
-          std::clamp(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+      onSegment[axis] = std::clamp(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
       const btVector3 d = local - onSegment;
       const btScalar r = capsule.getRadius();
       return d.length() <= r ? point : world(onSegment + d * (r / d.length()));

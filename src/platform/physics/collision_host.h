@@ -11,7 +11,13 @@ struct BodyRecord;
 
 struct CollisionHost {
   /// Decides which pairs the broadphase keeps (see BulletWorld's pair filter).
-  enum class Kind : uint8_t { StaticSolid, StaticTrigger, DynamicSolid, KinematicSolid, BodyTrigger };
+  enum class Kind : uint8_t {
+    StaticSolid,
+    StaticTrigger,
+    DynamicSolid,
+    KinematicSolid,
+    BodyTrigger
+  };
 
   Kind kind = Kind::StaticSolid;
   /// The body this object belongs to; null for static scenery.

@@ -24,7 +24,15 @@ const CollisionHost* HostOf(const btCollisionObject* object) {
 
 }  // namespace
 
-std::vector<ContactEvent> ContactTracker::Update(btDispatcher& dispatcher) {
+void ContactTracker::AddRun(Collider* c0, Collider* c1, const btPersistentManifold* manifold,
+                            bool close) {
+  const uint64_t id0 = c0->instanceId(), id1 = c1->instanceId();
+  const bool zeroFirst = id0 < id1;
+  runs_.push_back({zeroFirst ? Key{id0, id1} : Key{id1, id0}, static_cast<uint32_t>(runs_.size()),
+                   zeroFirst ? c0 : c1, zeroFirst ? c1 : c0, manifold, close});
+}
+
+std::vector<ContactTracker::Event> ContactTracker::Update(btDispatcher& dispatcher) {
   // Runs of points per collider pair; a manifold of two single-shape bodies is one run.
   runs_.clear();
   const int manifolds = dispatcher.getNumManifolds();
@@ -33,9 +41,22 @@ std::vector<ContactEvent> ContactTracker::Update(btDispatcher& dispatcher) {
     const CollisionHost* host0 = HostOf(manifold->getBody0());
     const CollisionHost* host1 = HostOf(manifold->getBody1());
     if (!host0 || !host1) continue;
+    const int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    if (host0->colliders.size() == 1 && host1->colliders.size() == 1) {
+      // One shape on each side, the usual case: one run for the whole manifold.
+      Collider* c0 = host0->colliders[0];
+      Collider* c1 = host1->colliders[0];
+      if (!c0 || !c1) continue;
+      bool close = false;
+      for (int p = 0; p < points && !close; ++p)
+        close = manifold->getContactPoint(p).getDistance() <= kTouching;
+      AddRun(c0, c1, manifold, close);
+      continue;
+    }
     Collider* last0 = nullptr;
     Collider* last1 = nullptr;
-    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+    for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       Collider* c0 = host0->At(point.m_index0);
       Collider* c1 = host1->At(point.m_index1);
@@ -47,11 +68,7 @@ std::vector<ContactEvent> ContactTracker::Update(btDispatcher& dispatcher) {
       }
       last0 = c0;
       last1 = c1;
-      const uint64_t id0 = c0->instanceId(), id1 = c1->instanceId();
-      const bool zeroFirst = id0 < id1;
-      runs_.push_back({zeroFirst ? Key{id0, id1} : Key{id1, id0},
-                       static_cast<uint32_t>(runs_.size()), zeroFirst ? c0 : c1,
-                       zeroFirst ? c1 : c0, manifold, close});
+      AddRun(c0, c1, manifold, close);
     }
   }
   // Manifold order is deterministic for the same world, but pairs are reported by collider age
@@ -60,7 +77,7 @@ std::vector<ContactEvent> ContactTracker::Update(btDispatcher& dispatcher) {
     return x.key != y.key ? x.key < y.key : x.order < y.order;
   });
 
-  std::vector<ContactEvent> began;
+  std::vector<Event> began;
   now_.clear();
   auto was = touching_.begin();
   for (size_t i = 0; i < runs_.size();) {
@@ -72,7 +89,7 @@ std::vector<ContactEvent> ContactTracker::Update(btDispatcher& dispatcher) {
     const bool touching = was != touching_.end() && *was == key;
     if (touching || close) now_.push_back(key);
     if (close && !touching) {
-      ContactEvent event;
+      Event event;
       event.a = runs_[i].a;
       event.b = runs_[i].b;
       event.trigger = runs_[i].a->isTrigger() || runs_[i].b->isTrigger();

@@ -12,29 +12,29 @@ namespace platform {
 
 class Collider;
 
-/// A pair of colliders that began touching (or, with a trigger, overlapping) in the last step.
-/// `a` is the collider created first.
-struct ContactEvent {
-  struct Point {
-    btVector3 position;    ///< world, between the two surfaces
-    btVector3 normalToA;   ///< unit, from b towards a
-    btScalar separation;   ///< metres, negative when overlapping
-  };
-  Ref<Collider> a;
-  Ref<Collider> b;
-  bool trigger = false;
-  std::vector<Point> points;
-  btVector3 velocityA{0, 0, 0};  ///< of a's body just before the step, m/s (0 for scenery)
-  btVector3 velocityB{0, 0, 0};
-};
-
 class ContactTracker {
  public:
+  /// A pair of colliders that began touching (or, with a trigger, overlapping) in the last step.
+  /// `a` is the collider created first.
+  struct Event {
+    struct Point {
+      btVector3 position;   ///< world, between the two surfaces
+      btVector3 normalToA;  ///< unit, from b towards a
+      btScalar separation;  ///< metres, negative when overlapping
+    };
+    Ref<Collider> a;
+    Ref<Collider> b;
+    bool trigger = false;
+    std::vector<Point> points;
+    btVector3 velocityA{0, 0, 0};  ///< of a's body just before the step, m/s (0 for scenery)
+    btVector3 velocityB{0, 0, 0};
+  };
+
   /// Reads every manifold of `dispatcher` (after a step) and returns the pairs that began
   /// touching, ordered by the creation order of their colliders. A pair begins when one of its
   /// points comes within a few millimetres and ends when Bullet drops its last point, so that a
   /// resting contact reports once.
-  std::vector<ContactEvent> Update(btDispatcher& dispatcher);
+  std::vector<Event> Update(btDispatcher& dispatcher);
   /// Forgets every pair (a fresh world starts with none).
   void Clear() { touching_.clear(); }
 
@@ -52,6 +52,8 @@ class ContactTracker {
     const btPersistentManifold* manifold;
     bool close;
   };
+  void AddRun(Collider* c0, Collider* c1, const btPersistentManifold* manifold, bool close);
+
   std::vector<Key> touching_;  ///< sorted
   // Reused from step to step.
   std::vector<Run> runs_;

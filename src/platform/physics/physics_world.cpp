@@ -23,7 +23,8 @@ GameObject& ReceiverOf(Collider& collider) {
 // As engines do, physics events reach disabled behaviours too, so that they can enable
 // themselves in response; behaviours queued for destruction get nothing.
 template <typename Fn>
-void ForEachBehaviour(GameObject& go, const ContactEvent& event, const char* what, Fn&& fn) {
+void ForEachBehaviour(GameObject& go, const ContactTracker::Event& event, const char* what,
+                      Fn&& fn) {
   if (!go.activeInHierarchy()) return;
   for (auto& c : std::vector(go.components())) {
     // A handler may destroy either side at once; the rest then hear nothing of it.
@@ -38,19 +39,19 @@ void ForEachBehaviour(GameObject& go, const ContactEvent& event, const char* wha
   }
 }
 
-Collision MakeCollision(const ContactEvent& event, bool forA) {
+Collision MakeCollision(const ContactTracker::Event& event, bool forA) {
   Collider& self = forA ? *event.a : *event.b;
   Collider& other = forA ? *event.b : *event.a;
   Collision collision;
   collision.collider = &other;
   collision.rigidbody = other.attachedRigidbody();
   collision.gameObject = &ReceiverOf(other);
-  for (const ContactEvent::Point& p : event.points) {
+  for (const ContactTracker::Event::Point& p : event.points) {
     const btVector3 normal = forA ? p.normalToA : -p.normalToA;
     collision.contacts.push_back({ToGlm(p.position), ToGlm(normal), p.separation, &self, &other});
   }
-  collision.relativeVelocity = forA ? ToGlm(event.velocityB - event.velocityA)
-                                    : ToGlm(event.velocityA - event.velocityB);
+  collision.relativeVelocity =
+      forA ? ToGlm(event.velocityB - event.velocityA) : ToGlm(event.velocityA - event.velocityB);
   return collision;
 }
 
@@ -71,7 +72,7 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::DeliverEvents() {
-  for (ContactEvent& event : bullet_->TakeEvents()) {
+  for (ContactTracker::Event& event : bullet_->TakeEvents()) {
     for (const bool forA : {true, false}) {
       if (!event.a || !event.b) break;
       Collider& self = forA ? *event.a : *event.b;

@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/subsystem.h"
+#include "platform/physics/physics_settings.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/render/ray.h"
 
@@ -15,16 +16,6 @@ namespace platform {
 class BulletWorld;
 class Collider;
 class Engine;
-
-/// Tuning of the simulation, fixed when the world is created. The defaults keep piles of items
-/// still until they are touched.
-struct PhysicsSettings {
-  glm::vec3 gravity{0, -9.81f, 0};  ///< m/s²
-  int solverIterations = 20;
-  /// A body slower than both thresholds for a second falls asleep (m/s, rad/s).
-  float linearSleepThreshold = 0.12f;
-  float angularSleepThreshold = 0.15f;
-};
 
 /// The rigid-body simulation (Bullet's discrete dynamics world) as an engine subsystem. The
 /// engine's fixed step drives it: each FixedStep(dt) is exactly one Bullet step of dt seconds,

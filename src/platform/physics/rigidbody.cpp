@@ -326,8 +326,8 @@ void Rigidbody::Fields(FieldVisitor& v) {
     velocity_ = ToGlm(record_->body->getLinearVelocity());
     angularVelocity_ = ToGlm(record_->body->getAngularVelocity());
   }
-  const auto before = std::tuple(mass_, drag_, angularDrag_, useGravity_, isKinematic_,
-                                 detection_, constraints_, velocity_, angularVelocity_);
+  const auto before = std::tuple(mass_, drag_, angularDrag_, useGravity_, isKinematic_, detection_,
+                                 constraints_, velocity_, angularVelocity_);
   v.Field("mass", mass_);
   v.Field("drag", drag_);
   v.Field("angularDrag", angularDrag_);
@@ -338,8 +338,8 @@ void Rigidbody::Fields(FieldVisitor& v) {
   v.Field("constraints", constraints_);
   v.Field("velocity", velocity_);
   v.Field("angularVelocity", angularVelocity_);
-  const auto after = std::tuple(mass_, drag_, angularDrag_, useGravity_, isKinematic_,
-                                detection_, constraints_, velocity_, angularVelocity_);
+  const auto after = std::tuple(mass_, drag_, angularDrag_, useGravity_, isKinematic_, detection_,
+                                constraints_, velocity_, angularVelocity_);
   if (record_ && before != after) {
     // Values read into a live body go through the setters (checks and Bullet updates).
     const auto [mass, drag, angularDrag, gravity, kinematic, detection, constraints, velocity,

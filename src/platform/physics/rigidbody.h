@@ -67,12 +67,14 @@ class Rigidbody final : public Component {
   /// Kilograms, > 0. Other values are logged and ignored.
   float mass() const { return mass_; }
   void SetMass(float kilograms);
+  /// Whether the world's gravity pulls the body. Switching wakes it.
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool use);
   /// A kinematic body is moved only by its transform (or MovePosition); it pushes dynamic bodies
   /// and is not pushed. Switching keeps the pose and clears the velocities.
   bool isKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool kinematic);
+  /// Axes frozen in world space (bit flags).
   RigidbodyConstraints constraints() const { return constraints_; }
   void SetConstraints(RigidbodyConstraints constraints);
   /// Linear damping, 1/s: the speed falls by about `drag` × speed each second. >= 0.
@@ -81,8 +83,10 @@ class Rigidbody final : public Component {
   /// Angular damping, 1/s, >= 0.
   float angularDrag() const { return angularDrag_; }
   void SetAngularDrag(float drag);
+  /// Stored for the renderer and content; the simulation does not interpolate.
   RigidbodyInterpolation interpolation() const { return interpolation_; }
   void SetInterpolation(RigidbodyInterpolation mode) { interpolation_ = mode; }
+  /// Continuous sweeps the body when it moves more than about half its thickness in a step.
   CollisionDetectionMode collisionDetectionMode() const { return detection_; }
   void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
@@ -93,10 +97,12 @@ class Rigidbody final : public Component {
   glm::vec3 angularVelocity() const;
   void SetAngularVelocity(const glm::vec3& radiansPerSecond);
 
-  /// The pose of the body's object (its transform's origin, not the centre of mass), world.
+  /// The pose of the body's object (its transform's origin, not the centre of mass): world
+  /// position in metres and world rotation.
   glm::vec3 position() const;
   glm::quat rotation() const;
-  /// Teleports the body and its transform (no sweep, velocity kept).
+  /// Teleports the body and its transform at once (no sweep, velocity kept), so that queries
+  /// see it there before the next step.
   void SetPosition(const glm::vec3& position);
   void SetRotation(const glm::quat& rotation);
   /// The centre of mass in world space, from the volumes of the solid colliders (the object's
@@ -120,9 +126,12 @@ class Rigidbody final : public Component {
   void AddExplosionForce(float force, const glm::vec3& centre, float radius,
                          float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
 
-  /// A resting body sleeps until something touches or moves it.
+  /// A resting body sleeps until something touches or moves it; a sleeping body costs nothing
+  /// and does not move at all.
   bool IsSleeping() const;
+  /// Puts the body to sleep now, stopping it.
   void Sleep();
+  /// Wakes the body (it falls asleep again after a second at rest).
   void WakeUp();
 
   /// The colliders that currently make up this body (solid and trigger), in hierarchy order.

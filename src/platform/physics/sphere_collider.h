@@ -6,6 +6,7 @@ namespace platform {
 /// A ball of `radius` metres at `center`; scaled by the largest axis of the object's scale.
 class SphereCollider final : public Collider {
  public:
+  /// Centre in the object's local space, metres before scaling.
   glm::vec3 center() const { return center_; }
   void SetCenter(const glm::vec3& center);
   /// Metres, > 0.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -31,7 +31,8 @@ Camera::Lens Camera::SafeLens() const {
   Lens lens{glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane};
   bool bad = false;
   if (!std::isfinite(fieldOfView) || fieldOfView <= 0.01f || fieldOfView >= 179.9f) {
-    lens.fovRadians = glm::radians(std::isfinite(fieldOfView) && fieldOfView >= 179.9f ? 179.f : 60.f);
+    lens.fovRadians =
+        glm::radians(std::isfinite(fieldOfView) && fieldOfView >= 179.9f ? 179.f : 60.f);
     bad = true;
   }
   if (!std::isfinite(nearClipPlane) || nearClipPlane <= 0) {

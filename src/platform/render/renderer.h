@@ -24,8 +24,7 @@ class Renderer : public Behaviour {
   /// The world box around the local box [localMin, localMax] placed by `transform` (its full
   /// matrix, scale included). For implementations of GetWorldBounds.
   static void TransformBounds(const Transform& transform, const glm::vec3& localMin,
-                              const glm::vec3& localMax, glm::vec3& worldMin,
-                              glm::vec3& worldMax);
+                              const glm::vec3& localMax, glm::vec3& worldMin, glm::vec3& worldMax);
 
  private:
   friend class VisibilitySystem;

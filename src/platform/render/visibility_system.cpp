@@ -62,8 +62,7 @@ void VisibilitySystem::Refresh() {
     }
     if (seen == r.isVisible_) continue;
     r.isVisible_ = seen;
-    if (r.gameObject().activeInHierarchy() && !r.destroyQueued() &&
-        !r.gameObject().destroyQueued())
+    if (r.gameObject().activeInHierarchy() && !r.destroyQueued() && !r.gameObject().destroyQueued())
       changes.emplace_back(ref, seen);
   }
   for (auto& [ref, seen] : changes) {

@@ -11,15 +11,13 @@ namespace platform {
 namespace {
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance, const char* what) {
-  EXPECT_LT(glm::distance(a, b), tolerance)
-      << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-      << ", " << b.z << ")";
+  EXPECT_LT(glm::distance(a, b), tolerance) << what << ": (" << a.x << ", " << a.y << ", " << a.z
+                                            << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 class CameraTest : public ::testing::Test {
  protected:
-  Camera& AddCamera(const std::string& name, const glm::vec3& position,
-                    const glm::vec3& lookAt) {
+  Camera& AddCamera(const std::string& name, const glm::vec3& position, const glm::vec3& lookAt) {
     GameObject& go = engine.scene().CreateGameObject(name);
     go.transform().SetPosition(position);
     go.transform().LookAt(lookAt);
@@ -72,8 +70,8 @@ TEST_F(CameraTest, ScreenAndWorldRoundTrip) {
     camera.fieldOfView = poses[p].fov;
     camera.rect = poses[p].rect;
     for (const glm::vec3& world : points) {
-      SCOPED_TRACE(::testing::Message() << "pose " << p << " point " << world.x << ","
-                                        << world.y << "," << world.z);
+      SCOPED_TRACE(::testing::Message()
+                   << "pose " << p << " point " << world.x << "," << world.y << "," << world.z);
       const glm::vec3 screen = camera.WorldToScreenPoint(world);
       ASSERT_GT(screen.z, 0);
       ExpectNear(camera.ScreenToWorldPoint(screen), world, 1e-3f, "back to the world");
@@ -81,8 +79,9 @@ TEST_F(CameraTest, ScreenAndWorldRoundTrip) {
       EXPECT_NEAR(glm::length(ray.direction), 1, 1e-5f);
       const float along = glm::dot(world - ray.origin, ray.direction);
       ExpectNear(ray.GetPoint(along), world, 1e-3f, "the ray passes through it");
-      EXPECT_NEAR(glm::dot(ray.origin - camera.transform().position(), camera.transform().forward()),
-                  camera.nearClipPlane, 1e-4f)
+      EXPECT_NEAR(
+          glm::dot(ray.origin - camera.transform().position(), camera.transform().forward()),
+          camera.nearClipPlane, 1e-4f)
           << "rays start on the near plane";
       const glm::vec3 viewport = camera.ScreenToViewportPoint(screen);
       ExpectNear(camera.ViewportToScreenPoint(viewport), screen, 1e-3f, "viewport round trip");
@@ -164,8 +163,7 @@ TEST_F(CameraTest, AllCamerasAreOrderedByDepthThenHierarchy) {
   world.depth = -1;
   overlay.depth = 5;
   off.SetEnabled(false);
-  EXPECT_EQ(Camera::allCameras(engine.scene()),
-            (std::vector<Camera*>{&world, &ui, &overlay}));
+  EXPECT_EQ(Camera::allCameras(engine.scene()), (std::vector<Camera*>{&world, &ui, &overlay}));
 }
 
 TEST_F(CameraTest, SettingsTravelWithACopy) {

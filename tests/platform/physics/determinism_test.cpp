@@ -1,8 +1,11 @@
 // The same level with the same taps plays bit for bit the same, whatever ran before it, and a
 // rebuilt world keeps what it holds.
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
 
 #include "physics_fixture.h"
 #include "pile_scenario.h"
@@ -30,8 +33,8 @@ int FirstDifferentFrame(const std::vector<uint32_t>& a, const std::vector<uint32
 }
 
 std::vector<uint32_t> RunInFreshProcess() {
-  const std::string path = std::string(VELLORAN_TEST_BINARY_DIR) + "/pile_trace_" +
-                           std::to_string(getpid()) + ".bin";
+  const std::string path =
+      std::string(VELLORAN_TEST_BINARY_DIR) + "/pile_trace_" + std::to_string(getpid()) + ".bin";
   const std::string frames = std::to_string(kFrames);
   char* argv[] = {const_cast<char*>(PILE_TRACE_WRITER), const_cast<char*>(frames.c_str()),
                   const_cast<char*>(path.c_str()), nullptr};
@@ -52,7 +55,7 @@ TEST(DeterminismTest, SamePileAndTapsGiveTheSamePosesAsAFreshProcessAfterAnother
   Engine engine;
   PileGame game(engine);
   game.PlayAndClearOtherLevel();
-  const PileRun again = game.PlayPile(kFrames);
+  const PileGame::Run again = game.PlayPile(kFrames);
   EXPECT_EQ(again.taps, 5);
   EXPECT_GT(again.events, 20) << "the pile collided, was blown about and crossed the trigger";
   EXPECT_EQ(again.trace.size(), fresh.size());
@@ -60,7 +63,7 @@ TEST(DeterminismTest, SamePileAndTapsGiveTheSamePosesAsAFreshProcessAfterAnother
 }
 
 TEST(DeterminismTest, TwoFreshEnginesInOneProcessAgree) {
-  PileRun first, second;
+  PileGame::Run first, second;
   {
     Engine engine;
     first = PileGame(engine).PlayPile(kFrames);

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForceCase{"Force", ForceMode::Force, {10, 0, 0}, {0, 0, 0}, {0.1f, 0, 0}},
         ForceCase{"Acceleration", ForceMode::Acceleration, {10, 0, 0}, {0, 0, 0}, {0.2f, 0, 0}},
         ForceCase{"Impulse", ForceMode::Impulse, {0, 10, 0}, {0, 5, 0}, {0, 5, 0}},
-        ForceCase{"VelocityChange", ForceMode::VelocityChange, {0, 0, 10}, {0, 0, 10},
-                  {0, 0, 10}}),
+        ForceCase{"VelocityChange", ForceMode::VelocityChange, {0, 0, 10}, {0, 0, 10}, {0, 0, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The blast of AddExplosionForce(10, centre, 4) on a ball of radius 0.5: full strength at the

@@ -169,7 +169,10 @@ TEST_P(ShapeRestTest, RestsOnItsSurface) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ShapeRestTest,
     ::testing::Values(
-        ShapeCase{"Box", [](GameObject& go) { go.AddComponent<BoxCollider>().SetSize({1, 0.4f, 1}); },
+        ShapeCase{"Box",
+                  [](GameObject& go) {
+                    go.AddComponent<BoxCollider>().SetSize({1, 0.4f, 1});
+                  },
                   0.2f},
         ShapeCase{"OffCentreBox",
                   [](GameObject& go) {
@@ -178,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                     box.SetCenter({0, 0.5f, 0});
                   },
                   -0.3f},
-        ShapeCase{"Sphere", [](GameObject& go) { go.AddComponent<SphereCollider>().SetRadius(0.3f); },
-                  0.3f},
+        ShapeCase{"Sphere",
+                  [](GameObject& go) { go.AddComponent<SphereCollider>().SetRadius(0.3f); }, 0.3f},
         ShapeCase{"LyingCapsule",
                   [](GameObject& go) {
                     auto& capsule = go.AddComponent<CapsuleCollider>();
@@ -194,10 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                     go.AddComponent<MeshCollider>().SetMesh("cube");
                   },
                   0.25f},
-        ShapeCase{"HullCylinder", [](GameObject& go) { go.AddComponent<MeshCollider>().SetMesh("cylinder"); },
+        ShapeCase{"HullCylinder",
+                  [](GameObject& go) { go.AddComponent<MeshCollider>().SetMesh("cylinder"); },
                   0.5f},
-        ShapeCase{"HullCone", [](GameObject& go) { go.AddComponent<MeshCollider>().SetMesh("cone"); },
-                  0.5f},
+        ShapeCase{"HullCone",
+                  [](GameObject& go) { go.AddComponent<MeshCollider>().SetMesh("cone"); }, 0.5f},
         ShapeCase{"HullOfPoints",
                   [](GameObject& go) {
                     go.AddComponent<MeshCollider>().SetPoints(

@@ -120,7 +120,7 @@ void PileGame::PlayAndClearOtherLevel() {
   journal_.clear();
 }
 
-PileRun PileGame::PlayPile(int frames) {
+PileGame::Run PileGame::PlayPile(int frames) {
   Scene& scene = engine_.scene();
   journal_.clear();
   GameObject& level = scene.CreateGameObject("Level");
@@ -128,7 +128,8 @@ PileRun PileGame::PlayPile(int frames) {
   // loader does, moved under a holder that takes over its colliders.
   for (int column = 0; column < 3; ++column) {
     for (int layer = 0; layer < 4; ++layer) {
-      const std::string name = std::string(1, static_cast<char>('A' + column)) + std::to_string(layer);
+      const std::string name =
+          std::string(1, static_cast<char>('A' + column)) + std::to_string(layer);
       GameObject& authored = scene.CreateGameObject(name + "Item", &level);
       authored.transform().SetPosition(
           {-1.2f + 1.2f * column + 0.04f * layer, 0.5f + 1.0f * layer, 0.1f * column});
@@ -170,7 +171,7 @@ PileRun PileGame::PlayPile(int frames) {
   AddItem(zone, journal_);
   engine_.NotifyContentReplaced();
 
-  PileRun run;
+  Run run;
   const std::vector<std::pair<int, const char*>> taps = {
       {60, "Level/A0"}, {100, "Level/C1"}, {150, "Level/B2"}, {200, "Level/A2"}, {240, "Level/C3"}};
   for (int frame = 0; frame < frames; ++frame) {
@@ -185,7 +186,8 @@ PileRun PileGame::PlayPile(int frames) {
     for (Rigidbody* rb : scene.FindObjectsOfType<Rigidbody>()) {
       const glm::vec3 p = rb->transform().position();
       const glm::quat q = rb->transform().rotation();
-      for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) run.trace.push_back(std::bit_cast<uint32_t>(f));
+      for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+        run.trace.push_back(std::bit_cast<uint32_t>(f));
     }
     for (const std::string& line : journal_) {
       run.trace.push_back(Hash(line));

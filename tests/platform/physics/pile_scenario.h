@@ -12,16 +12,16 @@ class Engine;
 
 namespace platform::testing {
 
-struct PileRun {
-  /// For each frame: the frame number, the number of words that follow, each body's position
-  /// and rotation as raw float bits, then a hash of each event of that frame.
-  std::vector<uint32_t> trace;
-  int taps = 0;
-  int events = 0;
-};
-
 class PileGame {
  public:
+  struct Run {
+    /// For each frame: the frame number, the number of words that follow, each body's position
+    /// and rotation as raw float bits, then a hash of each event of that frame.
+    std::vector<uint32_t> trace;
+    int taps = 0;
+    int events = 0;
+  };
+
   /// Puts the physics, input and taps into `engine`, with a main camera and the ground: what
   /// the game's start-up does before any level. The engine must outlive this object's use.
   explicit PileGame(Engine& engine);
@@ -31,7 +31,7 @@ class PileGame {
   void PlayAndClearOtherLevel();
   /// Loads the level under test, tells the engine its content was replaced, and plays it for
   /// `frames` headless frames with taps on given items at given frames.
-  PileRun PlayPile(int frames);
+  Run PlayPile(int frames);
 
  private:
   void Tap(const std::string& path);

@@ -1,6 +1,7 @@
 // Plays the test pile in a process of its own and writes its trace, so that the determinism
 // test can compare against a run that nothing ran before.
 #include <cstdio>
+#include <cstdlib>
 
 #include "pile_scenario.h"
 #include "platform/core/engine.h"

@@ -20,35 +20,54 @@ struct Placed {
 
 TEST_F(QueriesTest, OverlapSphereReturnsExactlyTheCollidersWithinReach) {
   const std::vector<Placed> placed = {
-      {"BoxFaceJustIn", {2.49f, 0, 0}, [](GameObject& go) { go.AddComponent<BoxCollider>(); }, true},
-      {"BoxFaceJustOut", {-2.51f, 0, 0}, [](GameObject& go) { go.AddComponent<BoxCollider>(); },
+      {"BoxFaceJustIn",
+       {2.49f, 0, 0},
+       [](GameObject& go) { go.AddComponent<BoxCollider>(); },
+       true},
+      {"BoxFaceJustOut",
+       {-2.51f, 0, 0},
+       [](GameObject& go) { go.AddComponent<BoxCollider>(); },
        false},
       // Each face plane of this box is within reach, its nearest corner (2.03 m) is not.
-      {"BoxCornerOut", {1.67f, 1.67f, 1.67f},
-       [](GameObject& go) { go.AddComponent<BoxCollider>(); }, false},
-      {"BoxCornerIn", {1.62f, 1.62f, 1.62f},
-       [](GameObject& go) { go.AddComponent<BoxCollider>(); }, true},
-      {"BallJustIn", {0, 2.29f, 0},
-       [](GameObject& go) { go.AddComponent<SphereCollider>().SetRadius(0.3f); }, true},
-      {"BallJustOut", {0, -2.31f, 0},
-       [](GameObject& go) { go.AddComponent<SphereCollider>().SetRadius(0.3f); }, false},
-      {"CapsuleEndIn", {0, 0, 2.98f},
+      {"BoxCornerOut",
+       {1.67f, 1.67f, 1.67f},
+       [](GameObject& go) { go.AddComponent<BoxCollider>(); },
+       false},
+      {"BoxCornerIn",
+       {1.62f, 1.62f, 1.62f},
+       [](GameObject& go) { go.AddComponent<BoxCollider>(); },
+       true},
+      {"BallJustIn",
+       {0, 2.29f, 0},
+       [](GameObject& go) { go.AddComponent<SphereCollider>().SetRadius(0.3f); },
+       true},
+      {"BallJustOut",
+       {0, -2.31f, 0},
+       [](GameObject& go) { go.AddComponent<SphereCollider>().SetRadius(0.3f); },
+       false},
+      {"CapsuleEndIn",
+       {0, 0, 2.98f},
        [](GameObject& go) {
          auto& c = go.AddComponent<CapsuleCollider>();
          c.SetRadius(0.2f);
          c.SetDirection(2);
        },
        true},
-      {"HullConeTipOut", {0, 0, -2.52f},
+      {"HullConeTipOut",
+       {0, 0, -2.52f},
        [](GameObject& go) {
          go.transform().SetEulerAngles({90, 0, 0});  // tip towards the sphere
          go.AddComponent<MeshCollider>().SetMesh("cone");
        },
        false},
-      {"HullCubeFaceIn", {-2.49f, 0, 0},
-       [](GameObject& go) { go.AddComponent<MeshCollider>().SetMesh("cube"); }, true},
-      {"HullCubeFaceOut", {0, -2.51f, 0},
-       [](GameObject& go) { go.AddComponent<MeshCollider>().SetMesh("cube"); }, false},
+      {"HullCubeFaceIn",
+       {-2.49f, 0, 0},
+       [](GameObject& go) { go.AddComponent<MeshCollider>().SetMesh("cube"); },
+       true},
+      {"HullCubeFaceOut",
+       {0, -2.51f, 0},
+       [](GameObject& go) { go.AddComponent<MeshCollider>().SetMesh("cube"); },
+       false},
       {"Inside", {0.2f, 0, 0}, [](GameObject& go) { go.AddComponent<SphereCollider>(); }, true},
   };
   std::vector<Collider*> expected;

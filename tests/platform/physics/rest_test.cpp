@@ -158,13 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MotionCase{"Falls", RigidbodyConstraints::None, true, 0, {0, 0, 0}, {0, -9.81f, 0}},
         MotionCase{"Floats", RigidbodyConstraints::None, false, 0, {1, 2, 3}, {1, 2, 3}},
-        MotionCase{"FrozenHeight", RigidbodyConstraints::FreezePositionY, true, 0, {1, 2, 0},
-                   {1, 0, 0}},
-        MotionCase{"FrozenPosition", RigidbodyConstraints::FreezePosition, false, 0, {1, 2, 3},
-                   {0, 0, 0}},
+        MotionCase{
+            "FrozenHeight", RigidbodyConstraints::FreezePositionY, true, 0, {1, 2, 0}, {1, 0, 0}},
+        MotionCase{
+            "FrozenPosition", RigidbodyConstraints::FreezePosition, false, 0, {1, 2, 3}, {0, 0, 0}},
         // Speed falls by drag × speed per second: 0.98 kept per 0.02 s step, 50 steps.
-        MotionCase{"Drag", RigidbodyConstraints::None, false, 1, {0, 0, 2},
-                   {0, 0, 2 * 0.3641697f}}),
+        MotionCase{
+            "Drag", RigidbodyConstraints::None, false, 1, {0, 0, 2}, {0, 0, 2 * 0.3641697f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
