@@ -49,10 +49,12 @@ class RenderUiEndToEnd : public ::testing::Test {
     const fs::path dir = VELLORAN_TEST_BINARY_DIR;
     shot_ = (dir / "render_ui_e2e.png").string();
     fs::remove(shot_);
-    const std::string command = std::string("\"") + VELLORAN_EXECUTABLE + "\" --content \"" +
-                                VELLORAN_E2E_CONTENT + "\" --data-dir \"" +
-                                (dir / "e2e-data").string() + "\" --screenshot \"" + shot_ +
-                                "\" --at-frame 10 --frames 10";
+    // The GL driver is unloaded when the game exits, so a leak checker in a sanitizer build could
+    // no longer tell its allocations from ours; the unit tests check our own code for leaks.
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") +
+                                VELLORAN_EXECUTABLE + "\" --content \"" + VELLORAN_E2E_CONTENT +
+                                "\" --data-dir \"" + (dir / "e2e-data").string() +
+                                "\" --screenshot \"" + shot_ + "\" --at-frame 10 --frames 10";
     exitCode_ = std::system(command.c_str());
   }
   static inline std::string shot_;
