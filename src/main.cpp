@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/register_game_components.h"
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/platform_setup.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   config.contentRoot = cl->contentDir;
   platform::Engine engine(config);
   const auto handles = platform::SetUpPlatform(engine, *cl);
+  velloran::RegisterGameComponents(engine.registry());
 
   auto* scenes = engine.GetSubsystem<platform::SceneManager>();
   if (!scenes->LoadScene("LogoScene")) {

@@ -1,0 +1,205 @@
+#pragma once
+// The game's spine: the state of play, the screens, the level lifecycle, the pause registry,
+// progress in the preference store and the translation lookup. One object of the main scene;
+// everything else reaches it through GameControl::Instance.
+#include <array>
+#include <chrono>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+
+namespace velloran {
+
+struct LevelRank;
+
+class GameControl final : public platform::Behaviour {
+ public:
+  /// The three angles the camera buttons turn the pile view between.
+  enum class CameraPosition { orig = 0, left = 1, right = 2 };
+
+  // --- The record, in declaration order. ---
+
+  /// The registered controller; reads as empty once its scene is gone.
+  static platform::Ref<GameControl> Instance;
+  bool isGaming = false;
+  /// Object templates are content asset paths ("Prefabs/StartItem"), built on each use.
+  std::string startItem;
+  platform::Ref<platform::GameObject> itemPosition;
+  std::string ItemDestroyEffect;
+  std::string ItemClickEffect;
+  std::string catHitGroundEffect;
+  std::string bombEffect;
+  std::string starEffect;
+  platform::Ref<platform::GameObject> mainCamera;
+  platform::Ref<platform::GameObject> startCamera;
+  platform::Ref<platform::GameObject> gameCamera;
+  platform::Ref<platform::GameObject> chooseLevelCamera;
+  platform::Ref<platform::GameObject> shopCamera;
+  platform::Ref<platform::GameObject> catRoomCamera;
+  platform::Ref<platform::GameObject> cameraRoot;
+  platform::Ref<platform::GameObject> dropCatImageRoot;
+  platform::Ref<platform::GameObject> shopItemRoot;
+  platform::Ref<platform::GameObject> curRoomRoot;
+  platform::Ref<platform::GameObject> itemInfoRoot;
+  int curLevel = 0;
+  CameraPosition cameraPosition = CameraPosition::orig;
+  int levelAddCoin = 0;
+  int gameItemCount = 0;
+  int clickItemCount = 0;
+  /// Seconds of the scaled game clock; 0 while the level timer has not started.
+  float gameStartTime = 0;
+  /// 0 while the level timer runs.
+  float gameEndTime = 0;
+  float gameTime = 0;
+  bool stopGameItemTouch = false;
+  /// [0] a gained star, [1] a missing one.
+  std::array<glm::vec4, 2> starColor{glm::vec4(0.99607843f, 0.8117647f, 0.34509805f, 1.0f),
+                                     glm::vec4(0.78431374f, 0.78431374f, 0.78431374f, 0.4627451f)};
+  int curLevelGroupIndex = 0;
+  int lastLevelGroupIndex = 0;
+  int maxLevelGroupIndex = 3;
+  int maxLevelItemCount = 16;
+  int maxShopItemCount = 0;
+  bool isSkipLevel = false;
+  int shopSelelctedIndex = 0;
+  static int adsAddCoinCount;
+  /// Local date-time; the minimum (0001-01-01 00:00:00) until a coin ad has paid out.
+  std::chrono::local_seconds lastAddCoinAdsTime{
+      std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
+  std::vector<int> usedRandomLevelIndex;
+  std::vector<int> unUsedRandomLevelIndex;
+  int randomLevelIndex = 0;
+  bool isRandomMood = false;
+  static int replayAdsCount;
+  bool isFromCatRoom = false;
+  platform::Ref<platform::GameObject> roomCatObj;
+  static int replayCount;
+  int feedPrice = 20;
+  int curItemInfoIndex = 0;
+  /// The shown encyclopedia entry's ItemInfo behaviour; typed once the encyclopedia lands.
+  platform::Ref<platform::Behaviour> curItemInfo;
+  std::vector<platform::Ref<platform::GameObject>> itemInfoObjs;
+  bool isGamingItemInfo = false;
+  bool isRefreshLevel = false;
+  static std::vector<std::string> PauseId;
+  bool isEaspe = false;
+  std::chrono::seconds addCoinAdsWait{1};
+  std::string coinKey = "Coin";
+  std::function<void()> onAdsCountDownEnd;
+  float adsCountDownTime = 0;
+  static int maxRankItemCount;
+  /// Rows of the leaderboard last fetched; the row type arrives with the leaderboard.
+  std::vector<std::shared_ptr<LevelRank>> ranks;
+  std::string lastScreenShotPath;
+
+  // --- Engine callbacks. ---
+
+  /// Creation: registers the instance and clears the item anchor at once.
+  void Awake() override;
+  /// Start-up on the first frame.
+  void Start() override;
+  /// The level timer display and the back key.
+  void Update() override;
+  void Fields(platform::FieldVisitor& v) override;
+
+  // --- Level lifecycle. ---
+
+  void GameStart();
+  void Restart();
+  void NextLevel();
+  void BackToMain();
+  void BackToChooseLevel();
+  void RefreshGameItemCountText();
+
+  // --- Pause registry. ---
+
+  static void GamePause(const std::string& pauseId);
+  static void GameResume(const std::string& pauseId);
+  static bool IsPause();
+
+  // --- Translation. ---
+
+  /// The current language's text for a source text, or the source itself when there is none.
+  static std::string GetTranslation(std::string_view text);
+  /// Replaces each of the game's special characters by a space and upper-cases the result.
+  static std::string RemoveSpecialCharacter(std::string_view hexData);
+
+  // --- Camera turns. ---
+
+  void GameCameraOrig();
+  void GameCameraLeft();
+  void GameCameraRight();
+
+  // --- Menus, clipboard, screenshots. ---
+
+  void GameMenuOpen();
+  void OpenChangeLanguagePanel();
+  void CopyString(const std::string& str);
+  void ScreenshotShare();
+  void SaveOneScreenshot();
+  void ShareLastScreenshoot();
+
+  // --- Progress store. ---
+
+  int GetCoinCount();
+  /// Adds (or, negative, pays) coins; false when the balance would go below 0 or overflow.
+  bool AddCoin(int coin);
+  void RefreshGameCoinText();
+  /// Keeps the best value: a level record never decreases.
+  void SaveLevelStar(int levelIndex, int star);
+  /// -1 for a locked level, 0 unlocked, 1..3 the best rating.
+  int GetLevelStar(int levelIndex);
+  void SetReplayCountTexts();
+  void SetGameStartTime();
+  void SetGameEndTime();
+
+  /// The replays a channel grants before any earned by ads.
+  static int ReplayBaseForChannel(std::string_view channel);
+
+ private:
+  void SetStartItem();
+  void ClearAllChildren(platform::GameObject& root);
+  void RefreshStartUi();
+  void ResetReplayCount();
+  /// The reward of the extra-replay ad: one more earned replay, the pool refilled.
+  void AddReplayCountReward();
+  /// Back to the main screen, then the cat room a moment later (a level start refused for
+  /// lack of satiety).
+  void GoToCatRoom();
+  /// Builds a template (a content asset path) under `parent`; null with a log line when the
+  /// asset is missing.
+  platform::GameObject* InstantiateTemplate(const std::string& path, platform::GameObject* parent);
+  /// The translation table's term for a source text: special characters out, trailing white
+  /// space trimmed.
+  static std::string TermOf(std::string_view text);
+  void UpdateTimerText();
+  void UpdateBackKey();
+
+  // Calls into parts of the game that arrive later; each says what it waits for
+  // (game_control_hooks.cpp).
+  int CatCurrentRepletion();
+  void TakeCatRepletion(int add);
+  void PlayForcedAd();
+  void RequestExtraReplayAd();
+  void PlayMainMusic();
+  void PlayLevelMusic();
+  void AttachLevelItemRoot(platform::GameObject& level);
+  void ShowPlayerRoom();
+  void OpenCatRoom();
+  void LoadCoinAdsTime();
+  void LoadItemGuides();
+  void LoadRandomLevelLists();
+  void StartRandomLevel();
+  void DrawNextRandomLevel();
+  void RefreshLevelGrid();
+  std::string ChannelName();
+};
+
+}  // namespace velloran

@@ -1,0 +1,69 @@
+// Where the controller calls into parts of the game that are not here yet. Each function is the
+// one place to fill in when its part lands; until then it does the least surprising thing.
+#include "game/game_control.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+
+namespace velloran {
+
+using platform::Log;
+
+// Takes effect when the satiety store lands: CatDate::GetCatFeedData().GetCurRepletion().
+// Until then the cat counts as fed, with the record's default.
+int GameControl::CatCurrentRepletion() {
+  return 80;
+}
+
+// Takes effect when the satiety store lands: AddCatRepletion(add).
+void GameControl::TakeCatRepletion(int) {}
+
+// Takes effect when the ad manager lands: AdsManager::Instance->PlayForceAd().
+void GameControl::PlayForcedAd() {}
+
+// Takes effect when the ad manager lands:
+//   AdsManager::Instance->PlayAd(RewardType::AddReplayCount, [this] { AddReplayCountReward(); });
+void GameControl::RequestExtraReplayAd() {
+  Log::Warning("no ad manager yet: the extra-replay ad (reward type 7) is not shown");
+}
+
+// Takes effect when the audio manager lands: AudioManager::Instance->PlayMainBgm().
+void GameControl::PlayMainMusic() {}
+
+// Takes effect when the audio manager lands: AudioManager::Instance->PlayLevelBgm().
+void GameControl::PlayLevelMusic() {}
+
+// Takes effect when the level item set lands: level.AddComponent<GameItemRoot>().
+void GameControl::AttachLevelItemRoot(platform::GameObject&) {}
+
+// Takes effect when the shop and cat-room panels land: SetCurRoom().
+void GameControl::ShowPlayerRoom() {}
+
+// Takes effect when the shop and cat-room panels land: OpenCatRoomPanel().
+void GameControl::OpenCatRoom() {}
+
+// Takes effect when the coin ads land: lastAddCoinAdsTime = GetLastCoinAdsTime().
+void GameControl::LoadCoinAdsTime() {}
+
+// Takes effect when the encyclopedia lands: ItemInfo::LoadGuideIndex().
+void GameControl::LoadItemGuides() {}
+
+// Takes effect when the challenge mode lands: LoadUsedRandomIndex(); LoadUnUsedRandomIndex().
+void GameControl::LoadRandomLevelLists() {}
+
+// Takes effect when the challenge mode lands: RandomGameStart().
+void GameControl::StartRandomLevel() {}
+
+// Takes effect when the challenge mode lands: RefreshRandomLevelIndex().
+void GameControl::DrawNextRandomLevel() {}
+
+// Takes effect when the level grid lands: RefreshChooseLevelPanel().
+void GameControl::RefreshLevelGrid() {}
+
+// Takes effect when the channel manager lands (ChannelManager::Instance->channel), or as soon as
+// the application hands the loaded settings' "channel" to the game. Until then: no channel, so
+// the base allowance of 10.
+std::string GameControl::ChannelName() {
+  return {};
+}
+
+}  // namespace velloran

@@ -1,0 +1,210 @@
+// Starting, restarting and leaving levels, and what the main screen shows between them.
+#include <algorithm>
+#include <string>
+
+#include "game/game_control.h"
+#include "game/ref_helpers.h"
+#include "platform/assets/assets.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/ui/text.h"
+#include "ui/ui_manager.h"
+
+namespace velloran {
+
+using platform::GameObject;
+using platform::Log;
+
+namespace {
+
+void PanelOn(const platform::Ref<GameObject>& panel) {
+  if (panel) UiManager::PanelGroupOn(*panel);
+}
+
+void PanelOff(const platform::Ref<GameObject>& panel) {
+  if (panel) UiManager::PanelGroupOff(*panel);
+}
+
+}  // namespace
+
+void GameControl::GameStart() {
+  UiManager* ui = UiManager::Instance.get();
+  if (!ui) {
+    Log::Error("GameStart: no UiManager in the scene; the level is not started");
+    return;
+  }
+  isRandomMood = false;
+  SetLabel(ui->ClickItemCountText, "");
+
+  if (CatCurrentRepletion() <= 0) {
+    platform::Ref<GameControl> self(this);
+    auto toCatRoom = [self] {
+      if (self) self->GoToCatRoom();
+    };
+    ui->ShowTips(GetTranslation("没有体力了，猫咪需要喂食！"), true, toCatRoom, toCatRoom);
+    return;
+  }
+  TakeCatRepletion(-4);
+  if (curLevel > 5) PlayForcedAd();
+
+  levelAddCoin = 0;
+  clickItemCount = 0;
+  gameStartTime = 0;
+  gameEndTime = 0;
+  gameTime = 0;
+  stopGameItemTouch = false;
+  lastLevelGroupIndex = curLevelGroupIndex;
+
+  SetActiveIfSet(startCamera, false);
+  SetActiveIfSet(gameCamera, true);
+  SetActiveIfSet(chooseLevelCamera, false);
+  PanelOff(ui->StartPanel);
+  PanelOn(ui->GamePanel);
+  PanelOff(ui->ChooseLevelPanel);
+  PlayLevelMusic();
+  SaveLevelStar(curLevel, 0);
+  SetLabel(ui->gamingLevelText, std::to_string(curLevel + 1));
+  if (ui->GamePanel) {
+    if (GameObject* timer = ui->GamePanel->Find("GameData/GameTime")) {
+      timer->SetActive(true);
+    } else {
+      Log::Error("GameStart: GamePanel has no 'GameData/GameTime'");
+    }
+  }
+  isGaming = true;
+
+  if (!itemPosition) {
+    Log::Error("GameStart: itemPosition is not set; back to the main screen");
+    BackToMain();
+    return;
+  }
+  ClearAllChildren(*itemPosition);
+  const std::string path = "Items/" + std::to_string(curLevel);
+  auto prefab = engine().assets().Load(path);
+  GameObject* level = prefab ? scene().Instantiate(*prefab, itemPosition.get()) : nullptr;
+  if (!level) {
+    // Nothing to play: a level that cannot be built must not leave the player on an empty pile.
+    Log::Error("GameStart: level asset '", path, "' is missing or broken; back to the main screen");
+    BackToMain();
+    return;
+  }
+  AttachLevelItemRoot(*level);
+}
+
+void GameControl::GoToCatRoom() {
+  BackToMain();
+  if (UiManager* ui = UiManager::Instance.get()) {
+    ui->SetStopTouchTrue("CatRoom");
+    ui->SetStopTouchFalseDelay("CatRoom", 0.5f);
+  }
+  Invoke("OpenCatRoom", 0.5f, [this] { OpenCatRoom(); });
+}
+
+void GameControl::Restart() {
+  replayCount -= 1;
+  if (replayCount < 0) {
+    replayCount = 0;
+    RequestExtraReplayAd();
+  }
+  if (isRandomMood) {
+    StartRandomLevel();
+  } else {
+    GameStart();
+  }
+  SetReplayCountTexts();
+}
+
+void GameControl::NextLevel() {
+  GameCameraOrig();
+  isGaming = false;
+  if (isRandomMood) {
+    DrawNextRandomLevel();
+    StartRandomLevel();
+    return;
+  }
+  curLevel += 1;
+  if (curLevel < maxLevelItemCount * (maxLevelGroupIndex + 1)) {
+    GameStart();
+  } else {
+    BackToMain();
+  }
+}
+
+void GameControl::BackToMain() {
+  SetActiveIfSet(startCamera, true);
+  SetActiveIfSet(gameCamera, false);
+  SetActiveIfSet(chooseLevelCamera, false);
+  if (UiManager* ui = UiManager::Instance.get()) {
+    PanelOff(ui->GamePanel);
+    PanelOn(ui->StartPanel);
+    PanelOff(ui->ChooseLevelPanel);
+  }
+  GameCameraOrig();
+  curLevel = 0;
+  isGaming = false;
+  SetStartItem();
+  PlayMainMusic();
+  RefreshStartUi();
+  RefreshGameCoinText();
+}
+
+void GameControl::BackToChooseLevel() {
+  replayCount = std::max(0, replayCount - 1);
+  SetReplayCountTexts();
+  UiManager* ui = UiManager::Instance.get();
+  if (isRandomMood) {
+    // A challenge level left this way goes back to the main screen.
+    SetActiveIfSet(startCamera, true);
+    SetActiveIfSet(gameCamera, false);
+    SetActiveIfSet(chooseLevelCamera, false);
+    if (ui) {
+      PanelOff(ui->GamePanel);
+      PanelOn(ui->StartPanel);
+      PanelOff(ui->ChooseLevelPanel);
+    }
+  } else {
+    SetActiveIfSet(startCamera, false);
+    SetActiveIfSet(gameCamera, false);
+    SetActiveIfSet(chooseLevelCamera, true);
+    if (ui) {
+      PanelOff(ui->GamePanel);
+      PanelOff(ui->StartPanel);
+      PanelOn(ui->ChooseLevelPanel);
+    }
+    RefreshLevelGrid();
+  }
+  GameCameraOrig();
+  curLevel = 0;
+  isGaming = false;
+  isRandomMood = false;
+  SetStartItem();
+  PlayMainMusic();
+}
+
+void GameControl::SetStartItem() {
+  if (!itemPosition) {
+    Log::Error("GameControl: itemPosition is not set; no start decoration");
+    return;
+  }
+  ClearAllChildren(*itemPosition);
+  InstantiateTemplate(startItem, itemPosition.get());
+}
+
+void GameControl::ClearAllChildren(GameObject& root) {
+  // Queued: whatever is built under root later in this frame survives.
+  for (GameObject* child : root.children()) scene().Destroy(*child);
+}
+
+void GameControl::RefreshStartUi() {
+  if (UiManager* ui = UiManager::Instance.get())
+    SetLabel(ui->CoinCountText, std::to_string(GetCoinCount()));
+}
+
+void GameControl::RefreshGameItemCountText() {
+  if (UiManager* ui = UiManager::Instance.get())
+    SetLabel(ui->ClickItemCountText,
+             std::to_string(clickItemCount) + "/" + std::to_string(gameItemCount));
+}
+
+}  // namespace velloran

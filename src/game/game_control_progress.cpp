@@ -1,0 +1,104 @@
+// Progress in the preference store (coins, level records, the replay pool) and the level timer.
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "game/game_control.h"
+#include "game/ref_helpers.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/text.h"
+#include "ui/ui_manager.h"
+
+namespace velloran {
+
+using platform::Log;
+
+namespace {
+
+std::string LevelKey(int levelIndex) {
+  return "LS" + std::to_string(levelIndex);
+}
+
+}  // namespace
+
+int GameControl::GetCoinCount() {
+  return engine().prefs().GetInt(coinKey, 0);
+}
+
+bool GameControl::AddCoin(int coin) {
+  Log::Debug("金币+: ", coin);
+  if (coin == 0) return true;
+  const std::int64_t balance = GetCoinCount();
+  const std::int64_t next = balance + coin;
+  if (next < 0) return false;
+  // A 32-bit balance would wrap round to a negative one here; refuse rather than lose it all.
+  if (next > std::numeric_limits<std::int32_t>::max()) {
+    Log::Warning("AddCoin: ", balance, " + ", coin, " does not fit a 32-bit balance; refused");
+    return false;
+  }
+  engine().prefs().SetInt(coinKey, static_cast<int>(next));
+  return true;
+}
+
+void GameControl::RefreshGameCoinText() {
+  UiManager* ui = UiManager::Instance.get();
+  if (!ui) return;
+  const std::string coins = std::to_string(GetCoinCount());
+  SetLabel(ui->CoinCountText, coins);
+  SetLabel(ui->ShopCoinCountText, coins);
+  SetLabel(ui->catRoomCountText, coins);
+}
+
+void GameControl::SaveLevelStar(int levelIndex, int star) {
+  platform::PrefsStore& prefs = engine().prefs();
+  const std::string key = LevelKey(levelIndex);
+  if (prefs.HasKey(key) && prefs.GetInt(key) >= star) return;
+  prefs.SetInt(key, star);
+}
+
+int GameControl::GetLevelStar(int levelIndex) {
+  platform::PrefsStore& prefs = engine().prefs();
+  const std::string key = LevelKey(levelIndex);
+  return prefs.HasKey(key) ? prefs.GetInt(key) : -1;
+}
+
+int GameControl::ReplayBaseForChannel(std::string_view channel) {
+  if (channel == "Momoyu") return 9;
+  if (channel == "_4399") return 8;
+  return 10;
+}
+
+void GameControl::ResetReplayCount() {
+  replayCount = ReplayBaseForChannel(ChannelName()) + replayAdsCount;
+}
+
+void GameControl::SetReplayCountTexts() {
+  if (UiManager* ui = UiManager::Instance.get()) {
+    const std::string text = std::to_string(replayCount);
+    for (const auto& label : ui->replayCountTexts) SetLabel(label, text);
+  }
+  engine().prefs().SetInt("ReplayCount", replayCount);
+}
+
+void GameControl::AddReplayCountReward() {
+  replayAdsCount += 1;
+  engine().prefs().SetInt("ReplayAdsCount", replayAdsCount);
+  ResetReplayCount();
+  SetReplayCountTexts();
+  if (UiManager* ui = UiManager::Instance.get())
+    ui->ShowTips(GetTranslation("重试次数增加到") + "\n" + std::to_string(replayCount), true);
+}
+
+void GameControl::SetGameStartTime() {
+  if (gameStartTime == 0) gameStartTime = clock().time;
+}
+
+void GameControl::SetGameEndTime() {
+  if (gameEndTime != 0) return;
+  gameEndTime = clock().time;
+  gameTime = gameEndTime - gameStartTime;
+}
+
+}  // namespace velloran

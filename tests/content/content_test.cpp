@@ -1,0 +1,112 @@
+// Every asset under content/ loads cleanly with every component of the game registered: no
+// unknown component or field, no value of the wrong kind, no broken reference. Scenes are
+// loaded as the game loads them, first frame included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/game_control_button.h"
+#include "game/register_game_components.h"
+#include "platform/app/application.h"
+#include "platform/app/scene_manager.h"
+#include "platform/assets/assets.h"
+#include "platform/assets/prefab.h"
+#include "platform/audio/audio_components.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
+#include "platform/services/clipboard.h"
+#include "platform/services/localization.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/register_ui_components.h"
+
+namespace velloran {
+namespace {
+
+void RegisterEverything(platform::ComponentRegistry& registry) {
+  platform::RegisterUiComponents(registry);
+  platform::RegisterRenderComponents(registry);
+  platform::RegisterPhysicsComponents(registry);
+  platform::RegisterAudioComponents(registry);
+  platform::RegisterServiceComponents(registry);
+  RegisterGameComponents(registry);
+}
+
+class ContentTest : public ::testing::Test {
+ protected:
+  ContentTest() {
+    RegisterEverything(engine.registry());
+    platform::Log::SetSink([this](platform::LogLevel level, const std::string& line) {
+      if (level == platform::LogLevel::Error) errors.push_back(line);
+    });
+  }
+  ~ContentTest() override {
+    platform::Log::SetSink({});
+    platform::Log::SetDebugEnabled(true);
+  }
+
+  /// Asset paths under content/ that are object trees (not the translation table, not scenes).
+  std::vector<std::string> Prefabs() {
+    std::vector<std::string> out;
+    for (const std::string& path : engine.assets().ListAll()) {
+      if (path.rfind("Localization/", 0) == 0 || path.rfind("Scenes/", 0) == 0) continue;
+      out.push_back(path);
+    }
+    return out;
+  }
+
+  platform::Engine engine;  // the game's content folder
+  platform::Input& input = engine.AddSubsystem<platform::Input>();
+  platform::EventSystem& events = engine.AddSubsystem<platform::EventSystem>(engine);
+  platform::Application& app = engine.AddSubsystem<platform::Application>(engine);
+  platform::Clipboard& clipboard = engine.AddSubsystem<platform::Clipboard>();
+  platform::Localization& localization = engine.AddSubsystem<platform::Localization>(engine);
+  platform::SceneManager& scenes = engine.AddSubsystem<platform::SceneManager>(engine);
+  std::vector<std::string> errors;
+};
+
+TEST_F(ContentTest, EveryPrefabBuilds) {
+  const auto paths = Prefabs();
+  EXPECT_FALSE(paths.empty());
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    auto prefab = engine.assets().Load(path);
+    ASSERT_TRUE(prefab) << path << " does not load";
+    std::vector<std::string> problems;
+    auto root = platform::BuildPrefab(engine, *prefab, &problems);
+    EXPECT_TRUE(root) << path;
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+    // Built detached, nothing has woken up: check the button operations here.
+    if (root) {
+      const auto known = GameControlButton::OperationNames();
+      for (auto* b : root->GetComponentsInChildren<GameControlButton>(true)) {
+        EXPECT_NE(std::find(known.begin(), known.end(), b->operation), known.end())
+            << path << ": '" << b->gameObject().path() << "' names no operation '" << b->operation
+            << "'";
+      }
+    }
+  }
+  for (const std::string& e : errors) ADD_FAILURE() << e;
+}
+
+TEST_F(ContentTest, EverySceneLoadsAndRunsItsFirstFrame) {
+  std::vector<std::string> names;
+  for (const std::string& path : engine.assets().ListAll()) {
+    if (path.rfind("Scenes/", 0) == 0) names.push_back(path.substr(7));
+  }
+  EXPECT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    errors.clear();
+    EXPECT_TRUE(scenes.LoadScene(name));
+    engine.Frame();
+    for (const std::string& e : errors) ADD_FAILURE() << name << ": " << e;
+  }
+}
+
+}  // namespace
+}  // namespace velloran
