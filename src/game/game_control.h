@@ -200,6 +200,49 @@ class GameControl final : public platform::Behaviour {
   void DrawNextRandomLevel();
   void RefreshLevelGrid();
   std::string ChannelName();
+
+  // Level results (game_control_results.cpp).
+ public:
+  /// The rewarded ads the result popups ask for; the values are the ad manager's RewardType.
+  enum class ResultAd { SkipLevel = 1, CoinMultiply = 2, RefreshLevel = 4, SimpleSkipLevel = 5 };
+
+  /// The cat came to rest upright: rates and pays the level, saves the record, opens the win
+  /// popup. Only while in play; a challenge level with counted items left fails instead.
+  void GameSuccess();
+  /// The cat died or came to rest tilted: opens the fail popup. Only while in play.
+  void GameFail();
+  /// Opens the level's targets over the in-level menu panel.
+  void ShowLevelTarget();
+
+  /// 1..3: one for winning, one for a time within the item count (seconds), one for every
+  /// counted item removed.
+  static int LevelStarRating(float gameTime, int gameItemCount, int clickItemCount);
+  /// Coins for a won numbered level (curLevel counted from 0).
+  static int LevelWinCoins(int rating, int clickItemCount, int curLevel);
+  /// Coins for a won challenge level.
+  static int ChallengeWinCoins(int curLevel, int clickItemCount);
+  /// SkipLevel while the next level is still locked, SimpleSkipLevel otherwise.
+  ResultAd SkipLevelAdType();
+
+  // What the ads pay besides coins, run once the ad has been watched to the end (the ad manager
+  // has already added levelAddCoin x 9 coins and multiplied levelAddCoin by 10 for the
+  // multiplies). `popup` is the result popup the offer was made from.
+  void LevelCoinMultiplyReward(const platform::Ref<platform::GameObject>& popup);
+  void RandomCoinMultiplyReward(const platform::Ref<platform::GameObject>& popup);
+  void SkipLevelReward();
+  void RefreshLevelReward();
+
+ private:
+  /// Builds a result popup under `panel` and opens it; null with a log line when it cannot.
+  platform::GameObject* OpenResultPopup(const platform::Ref<platform::GameObject>& panel,
+                                        const char* asset);
+  void ShowRewardAddedTips();
+  // Calls into parts that arrive later (game_control_results.cpp).
+  void PlayResultAd(ResultAd type, std::function<void()> rewardAction);
+  int ChallengeRankLevel();
+  void SetChallengeRank(int level);
+  void ReportLevelAnalytics(const char* operation);
+  void PlayPurchaseSound();
 };
 
 }  // namespace velloran

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "game/game_control.h"
+#include "platform/assets/assets.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
@@ -16,6 +18,22 @@ using platform::Log;
 namespace {
 
 using Operation = std::function<void(GameControl&, const std::string& argument)>;
+
+// Until the level grid lands, the play button starts the first unlocked level not yet won (or
+// the last one that has content, once all are won).
+void PlayNextLevel(GameControl& control) {
+  const int levels = control.maxLevelItemCount * (control.maxLevelGroupIndex + 1);
+  auto& assets = control.engine().assets();
+  int pick = 0;
+  for (int i = 0; i < levels; ++i) {
+    const int star = control.GetLevelStar(i);
+    if (star < 0 || assets.FilePath("Items/" + std::to_string(i) + ".json").empty()) break;
+    pick = i;
+    if (star == 0) break;
+  }
+  control.curLevel = pick;
+  control.GameStart();
+}
 
 const std::map<std::string, Operation>& Operations() {
   static const std::map<std::string, Operation> table = {
@@ -33,6 +51,8 @@ const std::map<std::string, Operation>& Operations() {
       {"SaveOneScreenshot", [](GameControl& c, const std::string&) { c.SaveOneScreenshot(); }},
       {"ShareLastScreenshoot",
        [](GameControl& c, const std::string&) { c.ShareLastScreenshoot(); }},
+      {"ShowLevelTarget", [](GameControl& c, const std::string&) { c.ShowLevelTarget(); }},
+      {"PlayNextLevel", [](GameControl& c, const std::string&) { PlayNextLevel(c); }},
       {"ComingSoon",
        [](GameControl&, const std::string&) {
          if (UiManager* ui = UiManager::Instance.get())

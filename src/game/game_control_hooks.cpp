@@ -1,6 +1,9 @@
 // Where the controller calls into parts of the game that are not here yet. Each function is the
 // one place to fill in when its part lands; until then it does the least surprising thing.
 #include "game/game_control.h"
+#include "items/game_item_root.h"
+#include "items/item_info.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
@@ -32,8 +35,10 @@ void GameControl::PlayMainMusic() {}
 // Takes effect when the audio manager lands: AudioManager::Instance->PlayLevelBgm().
 void GameControl::PlayLevelMusic() {}
 
-// Takes effect when the level item set lands: level.AddComponent<GameItemRoot>().
-void GameControl::AttachLevelItemRoot(platform::GameObject&) {}
+// The item set takes the freshly built level over: holders, growing in, release.
+void GameControl::AttachLevelItemRoot(platform::GameObject& level) {
+  level.AddComponent<GameItemRoot>();
+}
 
 // Takes effect when the shop and cat-room panels land: SetCurRoom().
 void GameControl::ShowPlayerRoom() {}
@@ -44,8 +49,10 @@ void GameControl::OpenCatRoom() {}
 // Takes effect when the coin ads land: lastAddCoinAdsTime = GetLastCoinAdsTime().
 void GameControl::LoadCoinAdsTime() {}
 
-// Takes effect when the encyclopedia lands: ItemInfo::LoadGuideIndex().
-void GameControl::LoadItemGuides() {}
+// The seen list of the guide table; the encyclopedia panel that shows the entries comes later.
+void GameControl::LoadItemGuides() {
+  ItemInfo::LoadGuideIndex(engine().prefs());
+}
 
 // Takes effect when the challenge mode lands: LoadUsedRandomIndex(); LoadUnUsedRandomIndex().
 void GameControl::LoadRandomLevelLists() {}

@@ -3,6 +3,17 @@
 #include "game/game_control.h"
 #include "game/game_control_button.h"
 #include "game/scene_loader.h"
+#include "items/bomb.h"
+#include "items/cat.h"
+#include "items/cat_move_item.h"
+#include "items/clock.h"
+#include "items/fire.h"
+#include "items/game_item.h"
+#include "items/game_item_root.h"
+#include "items/item_info.h"
+#include "items/matryoshka.h"
+#include "items/question_cube.h"
+#include "items/star.h"
 #include "platform/core/registry.h"
 #include "ui/ui_manager.h"
 
@@ -13,6 +24,18 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameControlButton>("GameControlButton");
   registry.Register<SceneLoader>("SceneLoader");
   registry.Register<UiManager>("UiManager");
+  // The level items.
+  registry.Register<GameItemRoot>("GameItemRoot");
+  registry.Register<GameItem>("GameItem");
+  registry.Register<Cat>("Cat");
+  registry.Register<ItemInfo>("ItemInfo");
+  registry.Register<Bomb>("Bomb");
+  registry.Register<Star>("Star");
+  registry.Register<QuestionCube>("QuestionCube");
+  registry.Register<Matryoshka>("Matryoshka");
+  registry.Register<Fire>("Fire");
+  registry.Register<CatMoveItem>("CatMoveItem");
+  registry.Register<Clock>("Clock");
 }
 
 }  // namespace velloran

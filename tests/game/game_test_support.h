@@ -18,6 +18,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
 #include "platform/services/clipboard.h"
 #include "platform/services/localization.h"
@@ -108,6 +110,7 @@ struct GameWorld {
     engine.screen().height = 1920;
     input.SetScreenHeight(1920);
     platform::RegisterUiComponents(engine.registry());
+    platform::RegisterPhysicsComponents(engine.registry());
     platform::RegisterRenderComponents(engine.registry());
     platform::RegisterServiceComponents(engine.registry());
     RegisterGameComponents(engine.registry());
@@ -260,6 +263,7 @@ struct GameWorld {
   platform::Scene& scene = engine.scene();
   platform::Input& input = engine.AddSubsystem<platform::Input>();
   platform::EventSystem& events = engine.AddSubsystem<platform::EventSystem>(engine);
+  platform::PhysicsWorld& physics = engine.AddSubsystem<platform::PhysicsWorld>(engine);
   platform::Application& app = engine.AddSubsystem<platform::Application>(engine);
   platform::Clipboard& clipboard = engine.AddSubsystem<platform::Clipboard>();
   platform::Localization& localization =

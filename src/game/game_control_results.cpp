@@ -1,0 +1,359 @@
+// Deciding a level: the star rating, the coins, the record, the result popups and the rewarded
+// ads offered on them, and the targets popup.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "game/game_control.h"
+#include "platform/assets/assets.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/popup.h"
+#include "platform/ui/text.h"
+#include "ui/ui_manager.h"
+
+namespace velloran {
+
+using platform::GameObject;
+using platform::Log;
+using platform::Ref;
+
+namespace {
+
+GameObject* Child(GameObject* popup, const char* path) {
+  if (!popup) return nullptr;
+  GameObject* go = popup->Find(path);
+  if (!go) Log::Error("'", popup->name, "' has no child '", path, "'");
+  return go;
+}
+
+void Wire(GameObject* popup, const char* path, std::function<void()> action) {
+  GameObject* go = Child(popup, path);
+  auto* button = go ? go->GetComponent<platform::Button>() : nullptr;
+  if (!button) {
+    if (go) Log::Error("'", popup->name, "/", path, "' has no Button");
+    return;
+  }
+  button->onClick.AddListener(std::move(action));
+}
+
+void SetText(GameObject* popup, const char* path, const std::string& text) {
+  GameObject* go = Child(popup, path);
+  auto* label = go ? go->GetComponent<platform::Text>() : nullptr;
+  if (label) {
+    label->text = text;
+  } else if (go) {
+    Log::Error("'", popup->name, "/", path, "' has no Text");
+  }
+}
+
+void SetActive(GameObject* popup, const char* path, bool active) {
+  if (GameObject* go = Child(popup, path)) go->SetActive(active);
+}
+
+void SetColor(GameObject* popup, const char* path, const glm::vec4& color) {
+  GameObject* go = Child(popup, path);
+  if (auto* image = go ? go->GetComponent<platform::Image>() : nullptr) image->color = color;
+}
+
+/// Closes the popup if it is still there.
+void Close(const Ref<GameObject>& popup) {
+  if (!popup) return;
+  if (auto* p = popup->GetComponent<platform::Popup>()) p->Close();
+}
+
+std::string TwoDecimals(float seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(seconds));
+  return buffer;
+}
+
+/// The fail popup the player is looking at, if any: the first active one in the fail panel.
+GameObject* OpenFailPopup() {
+  UiManager* ui = UiManager::Instance.get();
+  if (!ui || !ui->GameFailPanel) return nullptr;
+  auto* popup = ui->GameFailPanel->GetComponentInChildren<platform::Popup>();
+  return popup ? &popup->gameObject() : nullptr;
+}
+
+}  // namespace
+
+int GameControl::LevelStarRating(float gameTime, int gameItemCount, int clickItemCount) {
+  return (gameTime <= static_cast<float>(gameItemCount) ? 2 : 1) +
+         (clickItemCount >= gameItemCount ? 1 : 0);
+}
+
+int GameControl::LevelWinCoins(int rating, int clickItemCount, int curLevel) {
+  return rating * 10 + (clickItemCount + curLevel) * 2;
+}
+
+int GameControl::ChallengeWinCoins(int curLevel, int clickItemCount) {
+  return (curLevel + clickItemCount) * 2 + 30;
+}
+
+GameControl::ResultAd GameControl::SkipLevelAdType() {
+  return GetLevelStar(curLevel + 1) < 0 ? ResultAd::SkipLevel : ResultAd::SimpleSkipLevel;
+}
+
+GameObject* GameControl::OpenResultPopup(const Ref<GameObject>& panel, const char* asset) {
+  if (!panel) {
+    Log::Error("'", asset, "': the panel to open it under is not set");
+    return nullptr;
+  }
+  auto prefab = engine().assets().Load(asset);
+  GameObject* go = prefab ? scene().Instantiate(*prefab, panel.get()) : nullptr;
+  auto* popup = go ? go->GetComponent<platform::Popup>() : nullptr;
+  if (!popup) {
+    Log::Error("'", asset, "' is missing, broken or has no Popup; nothing opened");
+    if (go) scene().Destroy(*go);
+    return nullptr;
+  }
+  popup->Open();
+  return go;
+}
+
+void GameControl::GameSuccess() {
+  if (!isGaming) return;
+  isGaming = false;
+  UiManager* ui = UiManager::Instance.get();
+  Ref<GameControl> self(this);
+
+  if (isRandomMood) {
+    // A challenge level is only won with every counted item removed.
+    if (clickItemCount < gameItemCount) {
+      isGaming = true;
+      GameFail();
+      return;
+    }
+    const int rank = ChallengeRankLevel();
+    GameObject* popup = OpenResultPopup(ui ? ui->GameSuccessPanel : nullptr, "UI/RandomWinPopup");
+    Ref<GameObject> shown(popup);
+    Wire(popup, "ButtonsRoot/LevelButton", [self, shown] {
+      if (!self) return;
+      replayCount += 1;
+      self->BackToChooseLevel();
+      self->DrawNextRandomLevel();
+      Close(shown);
+    });
+    Wire(popup, "ButtonsRoot/NextButton", [self, shown] {
+      if (self) self->NextLevel();
+      Close(shown);
+    });
+    Wire(popup, "CoinMultiplyButton", [self, shown] {
+      if (!self) return;
+      self->PlayResultAd(ResultAd::CoinMultiply, [self, shown] {
+        if (self) self->RandomCoinMultiplyReward(shown);
+      });
+    });
+    SetText(popup, "LevelAmount/AmountText",
+            GetTranslation("挑战") + " " + std::to_string(rank + 1));
+    levelAddCoin = ChallengeWinCoins(curLevel, clickItemCount);
+    SetText(popup, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
+    AddCoin(levelAddCoin);
+    SetChallengeRank(rank + 1);
+    ReportLevelAnalytics("CompleteChallenge");
+    return;
+  }
+
+  Log::Debug("Success");
+  GameObject* popup = OpenResultPopup(ui ? ui->GameSuccessPanel : nullptr, "UI/WinPopup");
+  Ref<GameObject> shown(popup);
+  Wire(popup, "ButtonsRoot/LevelButton", [self, shown] {
+    if (!self) return;
+    replayCount += 1;
+    self->BackToChooseLevel();
+    Close(shown);
+  });
+  Wire(popup, "ButtonsRoot/ReplayButton", [self, shown] {
+    if (!self) return;
+    replayCount += 1;
+    self->Restart();
+    Close(shown);
+  });
+  Wire(popup, "ButtonsRoot/NextButton", [self, shown] {
+    if (self) self->NextLevel();
+    Close(shown);
+  });
+  Wire(popup, "CoinMultiplyButton", [self, shown] {
+    if (!self) return;
+    self->PlayResultAd(ResultAd::CoinMultiply, [self, shown] {
+      if (self) self->LevelCoinMultiplyReward(shown);
+    });
+  });
+  SetText(popup, "TimeText/TimeAmountText", TwoDecimals(gameTime));
+  SetText(popup, "LevelAmount/AmountText",
+          GetTranslation("关卡") + " " + std::to_string(curLevel + 1));
+
+  const int rating = LevelStarRating(gameTime, gameItemCount, clickItemCount);
+  levelAddCoin = LevelWinCoins(rating, clickItemCount, curLevel);
+  SetText(popup, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
+  AddCoin(levelAddCoin);
+  SetColor(popup, "LeftStar/Star", starColor[0]);
+  SetColor(popup, "MiddleStar/Star", starColor[rating >= 2 ? 0 : 1]);
+  SetColor(popup, "RightStar/Star", starColor[rating == 3 ? 0 : 1]);
+
+  SaveLevelStar(curLevel, rating);
+  SaveLevelStar(curLevel + 1, 0);
+  ReportLevelAnalytics("CompleteLevel");
+}
+
+void GameControl::GameFail() {
+  if (!isGaming) return;
+  Log::Debug("Fail");
+  isGaming = false;
+  UiManager* ui = UiManager::Instance.get();
+  Ref<GameControl> self(this);
+  GameObject* popup = nullptr;
+
+  if (isRandomMood) {
+    popup = OpenResultPopup(ui ? ui->GameFailPanel : nullptr, "UI/RandomFailPopup");
+    Ref<GameObject> shown(popup);
+    Wire(popup, "ReplayButton", [self, shown] {
+      if (self) self->Restart();
+      Close(shown);
+    });
+    Wire(popup, "TargetButton", [self] {
+      if (self) self->ShowLevelTarget();
+    });
+    SetActive(popup, "RealRefreshLevelButton", isRefreshLevel);
+    SetActive(popup, "RefreshLevelButton", !isRefreshLevel);
+    Wire(popup, "RealRefreshLevelButton", [self, shown] {
+      if (!self) return;
+      self->isRefreshLevel = false;
+      Close(shown);
+      self->DrawNextRandomLevel();
+      self->StartRandomLevel();
+    });
+    Wire(popup, "RefreshLevelButton", [self] {
+      if (!self) return;
+      self->PlayResultAd(ResultAd::RefreshLevel, [self] {
+        if (self) self->RefreshLevelReward();
+      });
+    });
+    ReportLevelAnalytics("FailChallenge");
+  } else {
+    popup = OpenResultPopup(ui ? ui->GameFailPanel : nullptr, "UI/FailPopup");
+    Ref<GameObject> shown(popup);
+    Wire(popup, "ReplayButton", [self, shown] {
+      if (self) self->Restart();
+      Close(shown);
+    });
+    Wire(popup, "TargetButton", [self] {
+      if (self) self->ShowLevelTarget();
+    });
+    SetActive(popup, "RealSkipLevelButton", isSkipLevel);
+    SetActive(popup, "SkipLevelButton", !isSkipLevel);
+    Wire(popup, "RealSkipLevelButton", [self, shown] {
+      if (!self) return;
+      self->isSkipLevel = false;
+      Close(shown);
+      self->NextLevel();
+    });
+    Wire(popup, "SkipLevelButton", [self] {
+      if (!self) return;
+      self->PlayResultAd(self->SkipLevelAdType(), [self] {
+        if (self) self->SkipLevelReward();
+      });
+    });
+    ReportLevelAnalytics("FailLevel");
+  }
+  SetText(popup, "ReplayButton/ReplayCount", std::to_string(replayCount));
+}
+
+void GameControl::ShowLevelTarget() {
+  UiManager* ui = UiManager::Instance.get();
+  const Ref<GameObject> panel = ui ? ui->GameMenuPanel : nullptr;
+  const std::string count = std::to_string(gameItemCount);
+  if (isRandomMood) {
+    GameObject* popup = OpenResultPopup(panel, "UI/RandomTargetPopup");
+    SetText(popup, "Target2", "= " + count);
+  } else {
+    GameObject* popup = OpenResultPopup(panel, "UI/TargetPopup");
+    SetText(popup, "Target2", "< " + count);
+    SetText(popup, "Target3", "= " + count);
+  }
+}
+
+void GameControl::LevelCoinMultiplyReward(const Ref<GameObject>& popup) {
+  if (!popup) return;
+  GameObject* go = popup.get();
+  if (GameObject* button = Child(go, "CoinMultiplyButton")) {
+    button->SetActive(false);
+    // The buttons take the place the offer leaves.
+    if (GameObject* buttons = Child(go, "ButtonsRoot"))
+      buttons->transform().SetPosition(button->transform().position());
+  }
+  SetText(go, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
+  SetActive(go, "CoinText/TickIcon", true);
+  ShowRewardAddedTips();
+}
+
+void GameControl::RandomCoinMultiplyReward(const Ref<GameObject>& popup) {
+  if (!popup) return;
+  GameObject* go = popup.get();
+  SetActive(go, "CoinMultiplyButton/Disable", true);
+  if (GameObject* button = Child(go, "CoinMultiplyButton")) {
+    if (auto* b = button->GetComponent<platform::Button>()) b->interactable = false;
+  }
+  SetText(go, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
+  SetActive(go, "CoinText/TickIcon", true);
+  ShowRewardAddedTips();
+}
+
+void GameControl::SkipLevelReward() {
+  isSkipLevel = true;
+  // The player may have left the popup meanwhile; the skip then waits for the next failure.
+  if (GameObject* popup = OpenFailPopup()) {
+    SetActive(popup, "RealSkipLevelButton", true);
+    SetActive(popup, "SkipLevelButton", false);
+  }
+}
+
+void GameControl::RefreshLevelReward() {
+  isRefreshLevel = true;
+  if (GameObject* popup = OpenFailPopup()) {
+    SetActive(popup, "RealRefreshLevelButton", true);
+    SetActive(popup, "RefreshLevelButton", false);
+  }
+}
+
+void GameControl::ShowRewardAddedTips() {
+  UiManager* ui = UiManager::Instance.get();
+  if (!ui) return;
+  Ref<GameControl> self(this);
+  auto chime = [self] {
+    if (self) self->PlayPurchaseSound();
+  };
+  ui->ShowTips(GetTranslation("奖励已增加！"), true, chime, chime);
+}
+
+// Takes effect when the ad manager lands:
+//   AdsManager::Instance->PlayAd(static_cast<RewardType>(type), std::move(rewardAction));
+// Until then no ad is shown and nothing is paid; the popup stays as it is.
+void GameControl::PlayResultAd(ResultAd type, std::function<void()>) {
+  Log::Warning("no ad manager yet: the result ad (reward type ", static_cast<int>(type),
+               ") is not shown");
+}
+
+// Takes effect when the challenge leaderboard lands: LeaderBoard::Instance->GetPlayerRankLevel().
+int GameControl::ChallengeRankLevel() {
+  return 0;
+}
+
+// Takes effect when the challenge leaderboard lands: LeaderBoard::Instance->SetLevelRank(level).
+void GameControl::SetChallengeRank(int) {}
+
+// Takes effect when the analytics manager lands: AnalyticsManager::Instance-><operation>(
+// std::to_string(curLevel)), the operation being CompleteLevel, FailLevel, CompleteChallenge or
+// FailChallenge.
+void GameControl::ReportLevelAnalytics(const char* operation) {
+  Log::Debug("analytics: ", operation, " ", curLevel);
+}
+
+// Takes effect when the audio manager lands: AudioManager::Instance->PlayPurchaseSound().
+void GameControl::PlayPurchaseSound() {}
+
+}  // namespace velloran

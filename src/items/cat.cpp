@@ -1,0 +1,168 @@
+#include "items/cat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+#include "game/game_control.h"
+#include "platform/assets/assets.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/tween/tween.h"
+
+namespace velloran {
+
+using platform::GameObject;
+using platform::Log;
+
+platform::Ref<Cat> Cat::Instance;
+
+namespace {
+
+bool InPlay() {
+  GameControl* control = GameControl::Instance.get();
+  return control && control->isGaming;
+}
+
+/// Stops taps and the level timer: the level is being decided.
+void EndPlay() {
+  if (GameControl* control = GameControl::Instance.get()) {
+    control->stopGameItemTouch = true;
+    control->SetGameEndTime();
+  }
+}
+
+}  // namespace
+
+void Cat::Awake() {
+  Instance = this;
+  rigidbody = GetComponent<platform::Rigidbody>();
+}
+
+void Cat::Start() {
+  if (InPlay()) Invoke("PlayCatSound", kMeowInterval, [this] { PlayCatSound(); });
+}
+
+void Cat::PlayCatSound() {
+  if (!InPlay()) return;
+  PlayMeow();
+  Invoke("PlayCatSound", kMeowInterval, [this] { PlayCatSound(); });
+}
+
+void Cat::OnCollisionEnter(const platform::Collision& collision) {
+  if (!collision.collider) return;
+  const GameObject& touched = collision.collider->gameObject();
+  if (touched.CompareTag("Die") && !isHitDie) {
+    isHitDie = true;
+    isOnGround = true;
+    PlayCatHitSound();
+    EndPlay();
+    CancelInvoke("OnGround");
+    Invoke("HitDie", kLandingWait, [this] { HitDie(); });
+  }
+  if (touched.CompareTag("Ground") && !isOnGround) {
+    isOnGround = true;
+    PlayCatHitSound();
+    EndPlay();
+    PlaceGroundEffect(collision);
+    if (CheckFirstHit()) {
+      Invoke("OnGround", kLandingWait, [this] { OnGround(); });
+    } else {
+      Invoke("HitDie", kLandingWait, [this] { HitDie(); });
+      isHitDie = true;
+    }
+  }
+}
+
+void Cat::PlaceGroundEffect(const platform::Collision& collision) {
+  GameControl* control = GameControl::Instance.get();
+  if (!control || control->catHitGroundEffect.empty()) return;
+  auto prefab = engine().assets().Load(control->catHitGroundEffect);
+  GameObject* effect = prefab ? scene().Instantiate(*prefab, gameObject().parent()) : nullptr;
+  if (!effect) {
+    Log::Warning("Cat: effect '", control->catHitGroundEffect, "' could not be built; none shown");
+    return;
+  }
+  const glm::vec3 centre = rigidbody ? rigidbody->worldCenterOfMass() : transform().position();
+  const float height = collision.contacts.empty() ? centre.y : collision.contacts.front().point.y;
+  effect->transform().SetPosition({centre.x, height, centre.z});
+  effect->transform().SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+void Cat::OnGround() {
+  if (!InPlay() || isHitDie) return;
+  if (!rigidbody) rigidbody = GetComponent<platform::Rigidbody>();
+  if (rigidbody && glm::length(rigidbody->velocity()) >= kRestSpeed) {
+    Invoke("OnGround", kRestRecheck, [this] { OnGround(); });
+    return;
+  }
+  if (CheckFall()) {
+    GameControl::Instance->GameSuccess();
+  } else {
+    GameControl::Instance->GameFail();
+  }
+}
+
+void Cat::HitDie() {
+  if (GameControl* control = GameControl::Instance.get()) control->GameFail();
+}
+
+void Cat::HitBomb() {
+  FailAfter(kLandingWait);
+}
+
+void Cat::HitFire() {
+  FailAfter(kFireWait);
+}
+
+void Cat::FailAfter(float seconds) {
+  EndPlay();
+  CancelInvoke("OnGround");
+  Invoke("HitDie", seconds, [this] { HitDie(); });
+}
+
+float Cat::TiltDegrees() const {
+  const float cosine = std::clamp(glm::dot(transform().up(), glm::vec3(0, 1, 0)), -1.0f, 1.0f);
+  return std::acos(cosine) * 180.0f / glm::pi<float>();
+}
+
+bool Cat::CheckFirstHit() const {
+  return TiltDegrees() < kLyingDegrees;
+}
+
+bool Cat::CheckFall() const {
+  return TiltDegrees() < kUprightDegrees;
+}
+
+void Cat::CatMovePosition(glm::vec3 targetPosition) {
+  if (isHitDie || isOnGround || !InPlay()) return;
+  if (rigidbody) rigidbody->SetIsKinematic(true);
+  platform::Ref<Cat> self(this);
+  platform::Tween::Scale(transform(), glm::vec3(0), kMoveScaleSeconds)
+      .Unscaled()
+      .OnComplete([self, targetPosition] {
+        if (!self) return;
+        self->transform().SetPosition(targetPosition);
+        if (self->rigidbody) {
+          self->rigidbody->SetPosition(targetPosition);
+          self->rigidbody->SetVelocity(glm::vec3(0));
+        }
+        self->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+        self->PlayEatSound();
+        platform::Tween::Scale(self->transform(), glm::vec3(1), kMoveScaleSeconds)
+            .Unscaled()
+            .OnComplete([self] {
+              if (self && self->rigidbody) self->rigidbody->SetIsKinematic(false);
+            });
+      });
+}
+
+void Cat::Fields(platform::FieldVisitor& v) {
+  Behaviour::Fields(v);
+  v.Field("catSound", catSound);
+}
+
+}  // namespace velloran

@@ -1,0 +1,77 @@
+#pragma once
+// The cat of a level: it decides how the level ends.
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+#include "platform/physics/rigidbody.h"
+
+namespace platform {
+class Collision;
+}
+
+namespace velloran {
+
+/// On the level's object tagged "Cat", with its body and colliders. Its first touch of the ground
+/// starts the wait for it to come to rest (success upright, failure tilted); a deadly zone, a
+/// bomb's blast or fire fail the level after a short delay. It meows every 10 s of play. All its
+/// timers run on game time, so no decision is taken while the game is paused.
+class Cat final : public platform::Behaviour {
+ public:
+  /// Seconds of game time.
+  static constexpr float kMeowInterval = 10;
+  static constexpr float kLandingWait = 1.5f;
+  static constexpr float kRestRecheck = 0.5f;
+  static constexpr float kFireWait = 1;
+  /// Speed (m/s) below which the cat counts as resting.
+  static constexpr float kRestSpeed = 0.1f;
+  /// Degrees from upright: a landing at this or more is lying down; a rest at kUprightDegrees or
+  /// more is a fall.
+  static constexpr float kLyingDegrees = 90;
+  static constexpr float kUprightDegrees = 15;
+  /// Seconds of the shrink and of the growth when a mover carries the cat (unscaled).
+  static constexpr float kMoveScaleSeconds = 0.125f;
+
+  /// The cat of the level in play.
+  static platform::Ref<Cat> Instance;
+  /// The meow clip (content path).
+  std::string catSound;
+
+  void Awake() override;
+  void Start() override;
+  void OnCollisionEnter(const platform::Collision& collision) override;
+  void Fields(platform::FieldVisitor& v) override;
+
+  /// Carries the cat to `targetPosition` (world) in a blink, unless it has already landed.
+  void CatMovePosition(glm::vec3 targetPosition);
+  /// A bomb's blast reached the cat.
+  void HitBomb();
+  /// A fire touched the cat.
+  void HitFire();
+
+  /// Degrees between the world's up and the cat's own up, 0..180.
+  float TiltDegrees() const;
+
+ private:
+  void PlayCatSound();
+  void OnGround();
+  void HitDie();
+  bool CheckFirstHit() const;
+  bool CheckFall() const;
+  void FailAfter(float seconds);
+  void PlaceGroundEffect(const platform::Collision& collision);
+
+  // Takes effect when the audio manager lands: AudioManager::Instance->PlayCatHitSound().
+  void PlayCatHitSound() {}
+  // Takes effect when the audio manager lands: AudioManager::Instance->SetAndPlaySound(clip),
+  // with catSound for the meow and AudioManager::Instance->eatSound after a move.
+  void PlayMeow() {}
+  void PlayEatSound() {}
+
+  platform::Ref<platform::Rigidbody> rigidbody;
+  bool isHitDie = false;
+  bool isOnGround = false;
+};
+
+}  // namespace velloran

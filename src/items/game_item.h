@@ -1,0 +1,62 @@
+#pragma once
+// The behaviour of every item the player can tap away.
+#include <functional>
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/core/behaviour.h"
+
+namespace velloran {
+
+/// Sits on a body holder (see GameItemRoot). A tap that counts tells the item set, runs the
+/// kind's own action, removes the item with a short shrink, keeps the removed-item counter up to
+/// date and places the click and removal effects. Kinds change it through the four virtual
+/// operations and `onClick`.
+class GameItem : public platform::Behaviour {
+ public:
+  /// Seconds of the removal shrink (unscaled: it finishes during pauses too).
+  static constexpr float kShrinkSeconds = 0.2f;
+
+  /// Tapped or otherwise triggered: takes no further tap.
+  bool hasClick = false;
+  /// Counted: part of the level's item total, and its removal adds to the removed counter.
+  bool hasAddGameItemCount = false;
+
+  /// Tappable again, and the body stopped.
+  virtual void ResetData();
+  /// Removes the item after a tap.
+  virtual void DestroySelf();
+  /// Places the removal effect at the holder.
+  virtual void SetItemDestroyEffect();
+  /// Places the click effect at the holder.
+  virtual void SetItemClickEffect();
+
+  /// The tap handler: every guard, then the tap.
+  void OnPointerDown() final;
+  /// Removal by a star's blast: always counted, no click sound.
+  void DoStarEffect();
+
+  void Fields(platform::FieldVisitor& v) override;
+
+ protected:
+  /// The kind's tap action, set when the kind is created; empty for a plain item.
+  std::function<void()> onClick;
+
+  /// Takes the body and every collider away (end of frame) and shrinks the holder over
+  /// `seconds` of unscaled time, then destroys it.
+  void RemoveBodyAndShrink(float seconds);
+
+ private:
+  /// True when the pointer that went down this frame is over a UI element that takes raycasts.
+  bool IsPointerOverUI();
+  bool IsPointerOverUI(glm::vec2 screenPoint);
+  /// Builds the effect asset at the holder, unrotated, under the controller's itemPosition.
+  void PlaceEffect(const std::string& asset);
+  /// Takes this item off the item set's list.
+  void LeaveItemSet();
+
+  // Takes effect when the audio manager lands: AudioManager::Instance->PlayClickItemSound().
+  void PlayClickItemSound() {}
+};
+
+}  // namespace velloran

@@ -1,0 +1,264 @@
+// Deciding a level: rating, coins, records, the result popups' buttons and the ad rewards.
+#include "item_world.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/popup.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace velloran::testing {
+namespace {
+
+using platform::GameObject;
+
+class ResultsTest : public ItemWorld {
+ protected:
+  /// A decided level as the cat leaves it: in play, timer stopped.
+  void Decided(int level, int items, int removed, float seconds, bool challenge = false) {
+    BeginPlay(level);
+    control().isRandomMood = challenge;
+    control().gameItemCount = items;
+    control().clickItemCount = removed;
+    control().gameTime = seconds;
+    control().stopGameItemTouch = true;
+  }
+  /// The first popup open under `panel` (their backdrops are siblings).
+  GameObject* Popup(const platform::Ref<GameObject>& panel) {
+    for (GameObject* child : panel->children())
+      if (!child->destroyQueued() && child->GetComponent<platform::Popup>()) return child;
+    return nullptr;
+  }
+  int PopupCount(const platform::Ref<GameObject>& panel) {
+    int n = 0;
+    for (GameObject* child : panel->children())
+      n += !child->destroyQueued() && child->GetComponent<platform::Popup>();
+    return n;
+  }
+  static std::string TextOf(GameObject* popup, const char* path) {
+    GameObject* go = popup ? popup->Find(path) : nullptr;
+    auto* text = go ? go->GetComponent<platform::Text>() : nullptr;
+    return text ? text->text : "(missing " + std::string(path) + ")";
+  }
+  static glm::vec4 ColorOf(GameObject* popup, const char* path) {
+    return popup->Find(path)->GetComponent<platform::Image>()->color;
+  }
+  void Click(GameObject* popup, const char* path) {
+    Advance(0.3f);  // opened
+    GameObject* go = popup->Find(path);
+    ASSERT_NE(go, nullptr) << path;
+    const glm::vec2 p = go->GetComponent<platform::RectTransform>()->ScreenCenter();
+    auto* input = player.engine().GetSubsystem<platform::Input>();
+    for (auto kind :
+         {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
+      platform::InputEvent e;
+      e.kind = kind;
+      e.position = {p.x, static_cast<float>(input->screenHeight()) - p.y};
+      input->Queue(e);
+      player.engine().Frame();
+    }
+  }
+  int Coins() { return control().GetCoinCount(); }
+  platform::PrefsStore& prefs() { return player.engine().prefs(); }
+};
+
+TEST_F(ResultsTest, StarRatingAndCoins) {
+  struct Case {
+    float seconds;
+    int items, removed, level;
+    int rating, coins;
+  };
+  for (const Case& c :
+       {Case{10.5f, 12, 12, 7, 3, 68}, Case{13.0f, 12, 11, 7, 1, 46}, Case{12.0f, 12, 11, 7, 2, 56},
+        Case{13.0f, 12, 12, 7, 2, 58}, Case{3.0f, 3, 3, 0, 3, 36}, Case{3.01f, 3, 3, 0, 2, 26},
+        Case{0.5f, 5, 7, 2, 3, 48}}) {
+    SCOPED_TRACE(::testing::Message() << c.seconds << " s, " << c.removed << "/" << c.items);
+    const int rating = GameControl::LevelStarRating(c.seconds, c.items, c.removed);
+    EXPECT_EQ(rating, c.rating);
+    EXPECT_EQ(GameControl::LevelWinCoins(rating, c.removed, c.level), c.coins);
+  }
+  EXPECT_EQ(GameControl::ChallengeWinCoins(40, 15), 140);
+  EXPECT_EQ(GameControl::ChallengeWinCoins(0, 0), 30);
+}
+
+TEST_F(ResultsTest, AWinPaysRatesStoresAndUnlocksTheNextLevel) {
+  Decided(4, 5, 5, 4.25f);
+  const int before = Coins();
+  control().GameSuccess();
+  EXPECT_FALSE(control().isGaming);
+  GameObject* popup = Popup(ui().GameSuccessPanel);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->name, "WinPopup");
+  EXPECT_EQ(control().levelAddCoin, 3 * 10 + (5 + 4) * 2);
+  EXPECT_EQ(Coins(), before + 48);
+  EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), "48");
+  EXPECT_EQ(TextOf(popup, "TimeText/TimeAmountText"), "4.25");
+  EXPECT_EQ(TextOf(popup, "LevelAmount/AmountText"), GameControl::GetTranslation("关卡") + " 5");
+  for (const char* star : {"LeftStar/Star", "MiddleStar/Star", "RightStar/Star"})
+    EXPECT_EQ(ColorOf(popup, star), control().starColor[0]) << star;
+  EXPECT_EQ(control().GetLevelStar(4), 3);
+  EXPECT_EQ(control().GetLevelStar(5), 0) << "the next level is unlocked";
+
+  // A second report in the same level changes nothing.
+  control().GameSuccess();
+  control().GameFail();
+  EXPECT_EQ(Coins(), before + 48);
+  EXPECT_EQ(PopupCount(ui().GameSuccessPanel), 1);
+  EXPECT_EQ(PopupCount(ui().GameFailPanel), 0);
+}
+
+TEST_F(ResultsTest, AWorseWinKeepsTheRecordButShowsAndPaysItsOwnRating) {
+  prefs().SetInt("LS2", 3);
+  Decided(2, 6, 4, 9.0f);
+  control().GameSuccess();
+  GameObject* popup = Popup(ui().GameSuccessPanel);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(control().GetLevelStar(2), 3);
+  EXPECT_EQ(control().levelAddCoin, 10 + (4 + 2) * 2);
+  EXPECT_EQ(ColorOf(popup, "LeftStar/Star"), control().starColor[0]);
+  EXPECT_EQ(ColorOf(popup, "MiddleStar/Star"), control().starColor[1]);
+  EXPECT_EQ(ColorOf(popup, "RightStar/Star"), control().starColor[1]);
+}
+
+TEST_F(ResultsTest, WinButtonsLeadOnAndCancelTheReplayTheyUse) {
+  Decided(1, 3, 3, 2);
+  GameControl::replayCount = 5;
+  control().GameSuccess();
+  Click(Popup(ui().GameSuccessPanel), "ButtonsRoot/ReplayButton");
+  EXPECT_EQ(GameControl::replayCount, 5) << "replaying a won level costs no replay";
+  EXPECT_TRUE(control().isGaming);
+  EXPECT_EQ(control().curLevel, 1);
+  Advance(0.5f);
+  EXPECT_EQ(Popup(ui().GameSuccessPanel), nullptr) << "closed";
+
+  Decided(1, 3, 3, 2);
+  control().GameSuccess();
+  Click(Popup(ui().GameSuccessPanel), "ButtonsRoot/NextButton");
+  EXPECT_EQ(control().curLevel, 2);
+  EXPECT_TRUE(control().isGaming);
+}
+
+TEST_F(ResultsTest, TheMultiplyRewardShowsTheNewCoinsOnceAndMovesTheButtonsUp) {
+  Decided(0, 2, 2, 1);
+  control().GameSuccess();
+  GameObject* popup = Popup(ui().GameSuccessPanel);
+  Advance(0.3f);
+  GameObject* offer = popup->Find("CoinMultiplyButton");
+  const glm::vec3 offerAt = offer->transform().position();
+  // What the ad manager does before it runs the reward.
+  control().AddCoin(control().levelAddCoin * 9);
+  control().levelAddCoin *= 10;
+  control().LevelCoinMultiplyReward(popup);
+  EXPECT_FALSE(offer->activeSelf());
+  EXPECT_LT(glm::distance(popup->Find("ButtonsRoot")->transform().position(), offerAt), 0.01f);
+  EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), std::to_string(control().levelAddCoin));
+  EXPECT_TRUE(popup->Find("CoinText/TickIcon")->activeSelf());
+  ASSERT_EQ(Dialogs().size(), 1u);
+  EXPECT_TRUE(GameControl::IsPause()) << "the reward tips pause";
+  player.CloseDialogs();
+  EXPECT_FALSE(GameControl::IsPause());
+}
+
+TEST_F(ResultsTest, AFailOffersReplayTargetsAndASkipThatAnAdEarns) {
+  Decided(3, 4, 1, 5);
+  GameControl::replayCount = 7;
+  control().GameFail();
+  GameObject* popup = Popup(ui().GameFailPanel);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->name, "FailPopup");
+  EXPECT_EQ(TextOf(popup, "ReplayButton/ReplayCount"), "7");
+  EXPECT_TRUE(popup->Find("SkipLevelButton")->activeSelf());
+  EXPECT_FALSE(popup->Find("RealSkipLevelButton")->activeSelf());
+  EXPECT_EQ(control().SkipLevelAdType(), GameControl::ResultAd::SkipLevel) << "level 4 locked";
+  prefs().SetInt("LS4", 0);
+  EXPECT_EQ(control().SkipLevelAdType(), GameControl::ResultAd::SimpleSkipLevel);
+
+  // Watched: the skip shows on the open popup, and taking it starts the next level.
+  control().SkipLevelReward();
+  EXPECT_TRUE(popup->Find("RealSkipLevelButton")->activeSelf());
+  EXPECT_FALSE(popup->Find("SkipLevelButton")->activeSelf());
+  Click(popup, "RealSkipLevelButton");
+  EXPECT_FALSE(control().isSkipLevel);
+  EXPECT_EQ(control().curLevel, 4);
+  EXPECT_TRUE(control().isGaming);
+}
+
+TEST_F(ResultsTest, AnEarnedSkipNotTakenWaitsForTheNextFailure) {
+  Decided(3, 4, 1, 5);
+  control().GameFail();
+  Click(Popup(ui().GameFailPanel), "ReplayButton");
+  EXPECT_TRUE(control().isGaming) << "replayed";
+  Advance(0.5f);
+  control().SkipLevelReward();  // the ad ended after the popup had gone
+  EXPECT_TRUE(control().isSkipLevel);
+  Decided(6, 4, 1, 5);
+  control().GameFail();
+  GameObject* popup = Popup(ui().GameFailPanel);
+  EXPECT_TRUE(popup->Find("RealSkipLevelButton")->activeSelf());
+  EXPECT_FALSE(popup->Find("SkipLevelButton")->activeSelf());
+}
+
+TEST_F(ResultsTest, TheTargetsPopupShowsTheItemCount) {
+  Decided(2, 6, 0, 0);
+  control().ShowLevelTarget();
+  GameObject* popup = Popup(ui().GameMenuPanel);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->name, "TargetPopup");
+  EXPECT_EQ(TextOf(popup, "Target2"), "< 6");
+  EXPECT_EQ(TextOf(popup, "Target3"), "= 6");
+  EXPECT_FALSE(GameControl::IsPause());
+  popup->GetComponent<platform::Popup>()->Close();
+  Advance(0.5f);
+
+  control().isRandomMood = true;
+  control().ShowLevelTarget();
+  popup = Popup(ui().GameMenuPanel);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->name, "RandomTargetPopup");
+  EXPECT_EQ(TextOf(popup, "Target2"), "= 6");
+}
+
+TEST_F(ResultsTest, AChallengeIsWonOnlyWithEveryItemCleared) {
+  {
+    SCOPED_TRACE("one item left");
+    Decided(40, 15, 14, 20, true);
+    const int before = Coins();
+    control().GameSuccess();
+    EXPECT_FALSE(control().isGaming);
+    EXPECT_EQ(PopupCount(ui().GameSuccessPanel), 0);
+    GameObject* popup = Popup(ui().GameFailPanel);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->name, "RandomFailPopup");
+    EXPECT_EQ(Coins(), before);
+    EXPECT_TRUE(popup->Find("RefreshLevelButton")->activeSelf());
+    EXPECT_FALSE(popup->Find("RealRefreshLevelButton")->activeSelf());
+    control().RefreshLevelReward();
+    EXPECT_TRUE(control().isRefreshLevel);
+    EXPECT_TRUE(popup->Find("RealRefreshLevelButton")->activeSelf());
+    ClearResults();
+  }
+  {
+    SCOPED_TRACE("all cleared");
+    Decided(40, 15, 15, 20, true);
+    const int before = Coins();
+    control().GameSuccess();
+    GameObject* popup = Popup(ui().GameSuccessPanel);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->name, "RandomWinPopup");
+    EXPECT_EQ(control().levelAddCoin, 140);
+    EXPECT_EQ(Coins(), before + 140);
+    EXPECT_EQ(TextOf(popup, "LevelAmount/AmountText"), GameControl::GetTranslation("挑战") + " 1");
+    EXPECT_EQ(control().GetLevelStar(40), -1) << "a challenge win stores no level record";
+
+    control().AddCoin(control().levelAddCoin * 9);
+    control().levelAddCoin *= 10;
+    control().RandomCoinMultiplyReward(popup);
+    EXPECT_TRUE(popup->Find("CoinMultiplyButton/Disable")->activeSelf());
+    EXPECT_FALSE(popup->Find("CoinMultiplyButton")->GetComponent<platform::Button>()->interactable);
+    EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), "1400");
+  }
+}
+
+}  // namespace
+}  // namespace velloran::testing

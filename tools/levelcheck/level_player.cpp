@@ -1,0 +1,277 @@
+#include "level_player.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "game/game_control.h"
+#include "game/register_game_components.h"
+#include "items/cat.h"
+#include "items/game_item_root.h"
+#include "platform/app/main_loop.h"
+#include "platform/app/scene_manager.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/ui_manager.h"
+
+namespace velloran::levelcheck {
+
+using platform::GameObject;
+
+const char* OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Won:
+      return "won";
+    case Outcome::Lost:
+      return "lost";
+    case Outcome::Pending:
+      break;
+  }
+  return "undecided";
+}
+
+LevelPlayer::LevelPlayer(const std::string& contentDir)
+    : LevelPlayer([&] {
+        platform::CommandLine cl;
+        cl.headless = true;
+        cl.contentDir = contentDir;
+        return cl;
+      }()) {}
+
+LevelPlayer::LevelPlayer(const platform::CommandLine& commandLine) : commandLine_(commandLine) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velloran-level-XXXXXX").string();
+  if (mkdtemp(pattern.data())) dataDir_ = pattern;
+  platform::EngineConfig config;
+  config.headless = commandLine_.headless;
+  config.contentRoot = commandLine_.contentDir;
+  engine_ = std::make_unique<platform::Engine>(config);
+  commandLine_.dataDir = dataDir_.string();
+  handles_ = platform::SetUpPlatform(*engine_, commandLine_);
+  // Every run starts from a fresh installation.
+  engine_->SetPrefs(platform::MakeMemoryPrefs());
+  RegisterGameComponents(engine_->registry());
+  if (auto* scenes = engine_->GetSubsystem<platform::SceneManager>())
+    scenes->LoadScene("MainScene");
+  engine_->Frame();
+}
+
+int LevelPlayer::RunMainLoop() {
+  return platform::RunMainLoop(*engine_,
+                               platform::MakeMainLoopOptions(*engine_, commandLine_, handles_));
+}
+
+LevelPlayer::~LevelPlayer() {
+  engine_.reset();
+  platform::Log::SetDebugEnabled(true);
+  std::error_code ec;
+  if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+}
+
+GameControl& LevelPlayer::control() {
+  return *GameControl::Instance;
+}
+
+GameItemRoot* LevelPlayer::itemRoot() {
+  return GameItemRoot::Instance.get();
+}
+
+GameObject* LevelPlayer::level() {
+  GameControl* gc = GameControl::Instance.get();
+  if (!gc || !gc->itemPosition) return nullptr;
+  for (GameObject* child : gc->itemPosition->children()) {
+    if (!child->destroyQueued() && child->GetComponent<GameItemRoot>()) return child;
+  }
+  return nullptr;
+}
+
+bool LevelPlayer::StartLevel(int index, std::string* why) {
+  GameControl* gc = GameControl::Instance.get();
+  if (!gc) {
+    if (why) *why = "the main scene has no GameControl";
+    return false;
+  }
+  gc->curLevel = index;
+  gc->GameStart();
+  GameObject* built = nullptr;
+  if (gc->itemPosition) {
+    for (GameObject* child : gc->itemPosition->children()) {
+      if (!child->destroyQueued()) built = child;
+    }
+  }
+  if (!gc->isGaming || !built) {
+    if (why) *why = "the level did not start";
+    return false;
+  }
+  // The controller attaches the item set itself once its hook is filled in.
+  if (!built->GetComponent<GameItemRoot>()) built->AddComponent<GameItemRoot>();
+  for (int frame = 0; frame < 300; ++frame) {
+    engine_->Frame();
+    if (itemRoot() && itemRoot()->hasReady) return true;
+  }
+  if (why) *why = "the items never became ready";
+  return false;
+}
+
+void LevelPlayer::CloseDialogs() {
+  UiManager* ui = UiManager::Instance.get();
+  if (!ui || !ui->TipsRoot) return;
+  for (int round = 0; round < 4; ++round) {
+    GameObject* close = nullptr;
+    for (GameObject* child : ui->TipsRoot->children()) {
+      if (child->name == "Tips" && !child->destroyQueued()) close = child->Find("CloseButton");
+    }
+    if (!close) return;
+    auto* rect = close->GetComponent<platform::RectTransform>();
+    Advance(0.3f);  // the opening animation
+    if (rect) Press(rect->ScreenCenter());
+    Advance(0.5f);  // the closing one
+  }
+}
+
+void LevelPlayer::Advance(float seconds) {
+  const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+  for (int i = 0; i < frames; ++i) engine_->Frame();
+}
+
+std::vector<GameObject*> LevelPlayer::Bodies() {
+  std::vector<GameObject*> out;
+  GameObject* root = level();
+  if (!root) return out;
+  for (platform::Rigidbody* body : root->GetComponentsInChildren<platform::Rigidbody>()) {
+    if (!body->destroyQueued()) out.push_back(&body->gameObject());
+  }
+  return out;
+}
+
+float LevelPlayer::Stillness(float seconds, std::string* mover) {
+  std::vector<std::pair<platform::Ref<GameObject>, glm::vec3>> start;
+  for (GameObject* go : Bodies()) start.emplace_back(go, go->transform().position());
+  Advance(seconds);
+  float worst = 0;
+  for (auto& [go, p] : start) {
+    if (!go) continue;
+    const float moved = glm::length(go->transform().position() - p);
+    if (moved > worst) {
+      worst = moved;
+      if (mover) *mover = go->name;
+    }
+  }
+  return worst;
+}
+
+bool LevelPlayer::ScreenPointOn(const GameObject& holder, glm::vec2& point) {
+  platform::Camera* camera = platform::Camera::main(engine_->scene());
+  auto* world = engine_->GetSubsystem<platform::PhysicsWorld>();
+  auto* events = engine_->GetSubsystem<platform::EventSystem>();
+  if (!camera || !world) return false;
+  for (platform::Collider* collider : holder.GetComponentsInChildren<platform::Collider>()) {
+    glm::vec3 lo, hi;
+    if (!collider->GetWorldBounds(lo, hi)) continue;
+    // The middle first, then a lattice through the box, nearest the middle first.
+    std::vector<glm::vec3> samples;
+    for (int i = 1; i <= 5; ++i)
+      for (int j = 1; j <= 5; ++j)
+        for (int k = 1; k <= 5; ++k) samples.push_back(lo + (hi - lo) * glm::vec3(i, j, k) / 6.0f);
+    const glm::vec3 mid = (lo + hi) * 0.5f;
+    std::stable_sort(samples.begin(), samples.end(), [&](const glm::vec3& a, const glm::vec3& b) {
+      return glm::length(a - mid) < glm::length(b - mid);
+    });
+    for (const glm::vec3& s : samples) {
+      const glm::vec3 screen = camera->WorldToScreenPoint(s);
+      if (screen.z <= 0) continue;
+      const glm::vec2 p(screen.x, screen.y);
+      const auto hit = world->Raycast(camera->ScreenPointToRay(p), camera->farClipPlane,
+                                      camera->cullingMask, true);
+      if (!hit || !hit->collider) continue;
+      platform::Rigidbody* body = hit->collider->attachedRigidbody();
+      if (!body || &body->gameObject() != &holder) continue;
+      if (events && events->IsPointerOverUI(p)) continue;
+      point = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+void LevelPlayer::Press(glm::vec2 screenPoint) {
+  auto* input = engine_->GetSubsystem<platform::Input>();
+  if (!input) return;
+  for (auto kind :
+       {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
+    platform::InputEvent e;
+    e.kind = kind;
+    e.position = {screenPoint.x, static_cast<float>(input->screenHeight()) - screenPoint.y};
+    input->Queue(e);
+    engine_->Frame();
+  }
+}
+
+bool LevelPlayer::TapItem(const std::string& name, std::string* why) {
+  GameObject* root = level();
+  GameObject* item = nullptr;
+  if (root) {
+    for (GameObject* holder : root->children()) {
+      if (holder->destroyQueued()) continue;
+      if (GameObject* first = holder->childCount() > 0 ? holder->GetChild(0) : nullptr;
+          first && first->name == name && holder->GetComponent<platform::Rigidbody>()) {
+        item = holder;
+      }
+    }
+  }
+  if (!item) {
+    if (why) *why = "no item '" + name + "' in play";
+    return false;
+  }
+  glm::vec2 point;
+  if (!ScreenPointOn(*item, point)) {
+    if (why) *why = "the camera does not see '" + name + "' anywhere";
+    return false;
+  }
+  const platform::Ref<GameObject> tapped(item);
+  Press(point);
+  if (tapped && tapped->GetComponent<platform::Rigidbody>()) {
+    if (why) *why = "the tap on '" + name + "' did not take it away";
+    return false;
+  }
+  return true;
+}
+
+void LevelPlayer::Settle(float minSeconds, float maxSeconds) {
+  Advance(minSeconds);
+  for (float t = minSeconds; t < maxSeconds; t += 0.1f) {
+    bool resting = true;
+    for (GameObject* go : Bodies()) {
+      auto* body = go->GetComponent<platform::Rigidbody>();
+      if (body &&
+          (glm::length(body->velocity()) > 0.03f || glm::length(body->angularVelocity()) > 0.05f)) {
+        resting = false;
+        break;
+      }
+    }
+    if (resting || outcome() != Outcome::Pending) return;
+    Advance(0.1f);
+  }
+}
+
+Outcome LevelPlayer::outcome() {
+  UiManager* ui = UiManager::Instance.get();
+  if (!ui) return Outcome::Pending;
+  if (ui->GameSuccessPanel && ui->GameSuccessPanel->childCount() > 0) return Outcome::Won;
+  if (ui->GameFailPanel && ui->GameFailPanel->childCount() > 0) return Outcome::Lost;
+  return Outcome::Pending;
+}
+
+Outcome LevelPlayer::RunToResult(float maxSeconds) {
+  for (float t = 0; t < maxSeconds && outcome() == Outcome::Pending; t += 0.1f) Advance(0.1f);
+  return outcome();
+}
+
+}  // namespace velloran::levelcheck

@@ -1,0 +1,76 @@
+#pragma once
+// Plays a level of the real game headless: the main scene with every module, real physics and
+// real taps through the camera. Used by the levelcheck tool and the level tests.
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/command_line.h"
+#include "platform/app/platform_setup.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+
+namespace velloran {
+
+class GameControl;
+class GameItemRoot;
+
+namespace levelcheck {
+
+enum class Outcome { Pending, Won, Lost };
+const char* OutcomeName(Outcome outcome);
+
+class LevelPlayer {
+ public:
+  /// `contentDir` empty: the game's own content.
+  explicit LevelPlayer(const std::string& contentDir = "");
+  /// With the platform built from `commandLine` (a window, a script, screenshots).
+  explicit LevelPlayer(const platform::CommandLine& commandLine);
+  ~LevelPlayer();
+  LevelPlayer(const LevelPlayer&) = delete;
+  LevelPlayer& operator=(const LevelPlayer&) = delete;
+
+  platform::Engine& engine() { return *engine_; }
+  GameControl& control();
+  /// Null until a level has been started.
+  GameItemRoot* itemRoot();
+
+  /// Starts level `index` as the level grid does and runs until its items are released; false
+  /// (with `why`) when it cannot be started or never becomes ready.
+  bool StartLevel(int index, std::string* why = nullptr);
+  /// Presses the close button of every tips dialog open (the first-time prompts).
+  void CloseDialogs();
+  void Advance(float seconds);
+  /// The largest distance (metres) any item or the cat moves while `seconds` of play pass
+  /// untouched.
+  float Stillness(float seconds, std::string* mover = nullptr);
+  /// Taps the item whose authored object is named `name`, with a real pointer press at a point
+  /// where the camera sees that item first. False (with `why`) when the item is gone or hidden.
+  bool TapItem(const std::string& name, std::string* why = nullptr);
+  /// Runs until every body rests (at least `minSeconds`, at most `maxSeconds`).
+  void Settle(float minSeconds = 0.5f, float maxSeconds = 4);
+  /// Hands over to the ordinary main loop (windowed runs, scripts, screenshots).
+  int RunMainLoop();
+  /// Runs until the level is decided or `maxSeconds` have passed.
+  Outcome RunToResult(float maxSeconds = 12);
+  Outcome outcome();
+
+  /// The level tree in play.
+  platform::GameObject* level();
+  /// Every body holder and the cat.
+  std::vector<platform::GameObject*> Bodies();
+
+ private:
+  bool ScreenPointOn(const platform::GameObject& holder, glm::vec2& point);
+  void Press(glm::vec2 screenPoint);
+
+  std::filesystem::path dataDir_;
+  platform::CommandLine commandLine_;
+  platform::PlatformHandles handles_;
+  std::unique_ptr<platform::Engine> engine_;
+};
+
+}  // namespace levelcheck
+}  // namespace velloran
