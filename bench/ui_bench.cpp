@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "pile_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -258,6 +259,41 @@ void BM_UiFrameGl(benchmark::State& state) {
   state.counters["overlayDrawCalls"] = renderer.stats().overlayDrawCalls;
 }
 BENCHMARK(BM_UiFrameGl)->Unit(benchmark::kMillisecond);
+
+// The whole picture of a busy screen: 200 lit, shadowed objects under the full-screen UI, in a
+// portrait 720 x 1280 window.
+void BM_Frame200LitWithFullUi(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  Engine engine;
+  engine.AddSubsystem<Input>();
+  SdlWindowConfig config;
+  config.vsync = false;
+  if (!engine.AddSubsystem<SdlWindow>(engine, config).ok()) {
+    state.SkipWithError("no GL window");
+    return;
+  }
+  engine.AddSubsystem<EventSystem>(engine);
+  auto& renderer = engine.AddSubsystem<GlRenderer>(engine);
+  engine.AddSubsystem<UiRenderer>(engine);
+  RegisterUiComponents(engine.registry());
+  BuildLitPile(engine.scene(), 200);
+  Text* counter = nullptr;
+  const int widgets = BuildScreen(engine, &counter);
+  engine.Frame();
+  engine.Frame();
+  glFinish();
+  for (auto _ : state) {
+    engine.Frame();
+    glFinish();
+  }
+  state.counters["widgets"] = widgets;
+  state.counters["objects"] = renderer.stats().objectsDrawn;
+  state.counters["overlayDrawCalls"] = renderer.stats().overlayDrawCalls;
+}
+BENCHMARK(BM_Frame200LitWithFullUi)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace platform

@@ -100,6 +100,8 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
   engine.AddSubsystem<Clipboard>();
   ApplicationOptions app;
   app.reachabilityOverride = settings->reachability;
+  // One way to open a page: through the window, which owns the desktop session.
+  app.urlOpener = [window](const std::string& url) { return window->OpenUrl(url); };
   engine.AddSubsystem<Application>(engine, app);
   engine.AddSubsystem<SceneManager>(engine);
 
