@@ -335,22 +335,25 @@ TEST_F(HttpClientTest, EngineFrameDeliversTheAnswer) {
 TEST(HttpThroughEngine, FramesKeepRunningWhileAServerNeverAnswers) {
   test::LoopbackSocket silent(/*listening=*/true);
   Engine engine;
-  engine.AddSubsystem<HttpClient>(ShortTimeouts());
+  HttpClientConfig config = ShortTimeouts();
+  config.totalTimeoutSeconds = 1.0;
+  engine.AddSubsystem<HttpClient>(config);
   auto request = Http::Get(engine, silent.Url("/ok"));
   int frames = 0;
+  Clock::duration longest{};
   const auto end = Clock::now() + 5s;
   while (!request->IsDone() && Clock::now() < end) {
     const auto frameStart = Clock::now();
     engine.Frame();
     ++frames;
-    // No frame may block on the network.
-    EXPECT_LT(Clock::now() - frameStart, 100ms);
+    longest = std::max(longest, Clock::now() - frameStart);
     std::this_thread::sleep_for(2ms);
   }
   ASSERT_TRUE(request->IsDone());
   EXPECT_FALSE(request->success());
   EXPECT_NE(request->error().find("imed out"), std::string::npos) << request->error();
-  // 0.3 s of waiting at about 2 ms a frame.
+  // A frame that waited on the network would last the whole second; the loop runs on instead.
+  EXPECT_LT(longest, 500ms);
   EXPECT_GT(frames, 20);
   EXPECT_EQ(engine.clock().frameCount, frames);
 }
