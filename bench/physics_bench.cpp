@@ -130,11 +130,35 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// Times one fixed step of our layer and then of bare Bullet on the same pile; the benchmark's own
+// time is the layer's.
+struct SideBySide {
+  double layerTime = 0, bareTime = 0;
+
+  template <typename Layer, typename Bare>
+  void Step(Layer& layer, Bare& bare, benchmark::State& state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    layer.Step();
+    const auto t1 = std::chrono::steady_clock::now();
+    bare.Step();
+    const auto t2 = std::chrono::steady_clock::now();
+    layerTime += Seconds(t1 - t0);
+    bareTime += Seconds(t2 - t1);
+    state.SetIterationTime(Seconds(t1 - t0));
+  }
+  void Report(benchmark::State& state) const {
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["layer_us"] = layerTime / steps * 1e6;
+    state.counters["bullet_us"] = bareTime / steps * 1e6;
+    state.counters["ratio"] = layerTime / bareTime;
+  }
+};
+
 void BM_PileFixedStep(benchmark::State& state) {
   const auto layout = PileLayout(static_cast<int>(state.range(0)));
   std::unique_ptr<LayerPile> layer;
   std::unique_ptr<BarePile> bare;
-  double layerTime = 0, bareTime = 0;
+  SideBySide timing;
   int age = kStepsPerDrop;
   for (auto _ : state) {
     if (age == kStepsPerDrop) {
@@ -145,19 +169,9 @@ void BM_PileFixedStep(benchmark::State& state) {
       age = 0;
     }
     ++age;
-    const auto t0 = std::chrono::steady_clock::now();
-    layer->Step();
-    const auto t1 = std::chrono::steady_clock::now();
-    bare->Step();
-    const auto t2 = std::chrono::steady_clock::now();
-    layerTime += Seconds(t1 - t0);
-    bareTime += Seconds(t2 - t1);
-    state.SetIterationTime(Seconds(t1 - t0));
+    timing.Step(*layer, *bare, state);
   }
-  const double steps = static_cast<double>(state.iterations());
-  state.counters["layer_us"] = layerTime / steps * 1e6;
-  state.counters["bullet_us"] = bareTime / steps * 1e6;
-  state.counters["ratio"] = layerTime / bareTime;
+  timing.Report(state);
 }
 BENCHMARK(BM_PileFixedStep)
     ->Arg(50)
@@ -177,21 +191,11 @@ void BM_RestingPileFixedStep(benchmark::State& state) {
     layer.Step();
     bare.Step();
   }
-  double layerTime = 0, bareTime = 0;
+  SideBySide timing;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    layer.Step();
-    const auto t1 = std::chrono::steady_clock::now();
-    bare.Step();
-    const auto t2 = std::chrono::steady_clock::now();
-    layerTime += Seconds(t1 - t0);
-    bareTime += Seconds(t2 - t1);
-    state.SetIterationTime(Seconds(t1 - t0));
+    timing.Step(layer, bare, state);
   }
-  const double steps = static_cast<double>(state.iterations());
-  state.counters["layer_us"] = layerTime / steps * 1e6;
-  state.counters["bullet_us"] = bareTime / steps * 1e6;
-  state.counters["ratio"] = layerTime / bareTime;
+  timing.Report(state);
 }
 BENCHMARK(BM_RestingPileFixedStep)
     ->Arg(50)

@@ -61,6 +61,10 @@ void Rigidbody::EngineDisable() {
 
 // --- Settings -------------------------------------------------------------------------------
 
+void Rigidbody::ApplyMotionSettings() {
+  if (record_ && world_) world_->bullet().ApplyMotionSettings(*record_);
+}
+
 void Rigidbody::SetMass(float kilograms) {
   if (!std::isfinite(kilograms) || kilograms <= 0) {
     Log::Warning("Rigidbody on '", gameObject().path(), "': mass ", kilograms,
@@ -73,7 +77,7 @@ void Rigidbody::SetMass(float kilograms) {
 
 void Rigidbody::SetUseGravity(bool use) {
   useGravity_ = use;
-  if (record_ && world_) world_->bullet().ApplyMotionSettings(*record_);
+  ApplyMotionSettings();
   WakeUp();
 }
 
@@ -86,27 +90,26 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
   constraints_ = constraints;
-  if (record_ && world_) world_->bullet().ApplyMotionSettings(*record_);
+  ApplyMotionSettings();
+}
+
+bool Rigidbody::AcceptDrag(float value, const char* what, float kept) const {
+  if (std::isfinite(value) && value >= 0) return true;
+  Log::Warning("Rigidbody on '", gameObject().path(), "': ", what, " ", value,
+               " must be 0 or more; keeping ", kept);
+  return false;
 }
 
 void Rigidbody::SetDrag(float drag) {
-  if (!std::isfinite(drag) || drag < 0) {
-    Log::Warning("Rigidbody on '", gameObject().path(), "': drag ", drag,
-                 " must be 0 or more; keeping ", drag_);
-    return;
-  }
+  if (!AcceptDrag(drag, "drag", drag_)) return;
   drag_ = drag;
-  if (record_ && world_) world_->bullet().ApplyMotionSettings(*record_);
+  ApplyMotionSettings();
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
-  if (!std::isfinite(drag) || drag < 0) {
-    Log::Warning("Rigidbody on '", gameObject().path(), "': angular drag ", drag,
-                 " must be 0 or more; keeping ", angularDrag_);
-    return;
-  }
+  if (!AcceptDrag(drag, "angular drag", angularDrag_)) return;
   angularDrag_ = drag;
-  if (record_ && world_) world_->bullet().ApplyMotionSettings(*record_);
+  ApplyMotionSettings();
 }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
@@ -116,7 +119,7 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
     return;
   }
   detection_ = mode;
-  if (record_ && world_) world_->bullet().ApplyMotionSettings(*record_);
+  ApplyMotionSettings();
 }
 
 // --- State ----------------------------------------------------------------------------------

@@ -148,6 +148,10 @@ class Rigidbody final : public Component {
 
   /// The world, looked up on first use; null (logged once) when the engine has none.
   BulletWorld* World() const;
+  /// Pushes drag, gravity, constraints and detection mode to the Bullet body, when there is one.
+  void ApplyMotionSettings();
+  /// A drag must be finite and 0 or more; otherwise logs and returns false.
+  bool AcceptDrag(float value, const char* what, float kept) const;
   /// The body's Bullet state when it is in the world, after pending shape work.
   BodyRecord* LiveRecord() const;
 
