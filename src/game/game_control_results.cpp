@@ -206,18 +206,18 @@ void GameControl::GameFail() {
   isGaming = false;
   UiManager* ui = UiManager::Instance.get();
   Ref<GameControl> self(this);
-  GameObject* popup = nullptr;
+  GameObject* popup = OpenResultPopup(ui ? ui->GameFailPanel : nullptr,
+                                      isRandomMood ? "UI/RandomFailPopup" : "UI/FailPopup");
+  Ref<GameObject> shown(popup);
+  Wire(popup, "ReplayButton", [self, shown] {
+    if (self) self->Restart();
+    Close(shown);
+  });
+  Wire(popup, "TargetButton", [self] {
+    if (self) self->ShowLevelTarget();
+  });
 
   if (isRandomMood) {
-    popup = OpenResultPopup(ui ? ui->GameFailPanel : nullptr, "UI/RandomFailPopup");
-    Ref<GameObject> shown(popup);
-    Wire(popup, "ReplayButton", [self, shown] {
-      if (self) self->Restart();
-      Close(shown);
-    });
-    Wire(popup, "TargetButton", [self] {
-      if (self) self->ShowLevelTarget();
-    });
     SetActive(popup, "RealRefreshLevelButton", isRefreshLevel);
     SetActive(popup, "RefreshLevelButton", !isRefreshLevel);
     Wire(popup, "RealRefreshLevelButton", [self, shown] {
@@ -235,15 +235,6 @@ void GameControl::GameFail() {
     });
     ReportLevelAnalytics("FailChallenge");
   } else {
-    popup = OpenResultPopup(ui ? ui->GameFailPanel : nullptr, "UI/FailPopup");
-    Ref<GameObject> shown(popup);
-    Wire(popup, "ReplayButton", [self, shown] {
-      if (self) self->Restart();
-      Close(shown);
-    });
-    Wire(popup, "TargetButton", [self] {
-      if (self) self->ShowLevelTarget();
-    });
     SetActive(popup, "RealSkipLevelButton", isSkipLevel);
     SetActive(popup, "SkipLevelButton", !isSkipLevel);
     Wire(popup, "RealSkipLevelButton", [self, shown] {
