@@ -15,6 +15,7 @@
 #include "items/question_cube.h"
 #include "items/star.h"
 #include "platform/core/registry.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -24,6 +25,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameControlButton>("GameControlButton");
   registry.Register<SceneLoader>("SceneLoader");
   registry.Register<UiManager>("UiManager");
+  registry.Register<AudioManager>("AudioManager");
   // The level items.
   registry.Register<GameItemRoot>("GameItemRoot");
   registry.Register<GameItem>("GameItem");
