@@ -66,7 +66,7 @@ void GameControl::Awake() {
 
 void GameControl::Start() {
   platform::PrefsStore& prefs = engine().prefs();
-  // Typed reads with the design's defaults: a value of another type reads as absent.
+  // Typed reads with the defaults: a value of another type reads as absent.
   replayAdsCount = prefs.GetInt("ReplayAdsCount", replayAdsCount);
   ResetReplayCount();
   replayCount = prefs.GetInt("ReplayCount", replayCount);

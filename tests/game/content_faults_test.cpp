@@ -1,5 +1,5 @@
 // Broken content in a level and in the start decoration: the error names the file and the JSON
-// path, the rest is built, and the level start and the start-up still end the designed way.
+// path, the rest is built, and the level start and the start-up still run to their end.
 #include <fstream>
 #include <nlohmann/json.hpp>
 

@@ -67,7 +67,7 @@ struct DamageCase {
   bool logged = true;  // out-of-range values of the right type the game copes with are silent
 };
 
-TEST(DamagedStoreTest, WrongTypedAndOutOfRangeValuesReadAsTheDesignsDefaults) {
+TEST(DamagedStoreTest, WrongTypedAndOutOfRangeValuesReadAsTheDefaults) {
   const DamageCase cases[] = {
       {"a text balance counts as none, and rewards pay again", "Coin", "3, '500'",
        [](GameWorld& run) {
