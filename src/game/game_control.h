@@ -4,6 +4,7 @@
 // everything else reaches it through GameControl::Instance.
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -162,6 +163,8 @@ class GameControl final : public platform::Behaviour {
 
   /// The replays a channel grants before any earned by ads.
   static int ReplayBaseForChannel(std::string_view channel);
+  /// maxLevelItemCount x (maxLevelGroupIndex + 1), without overflow: both come from content.
+  std::int64_t LevelCount() const;
 
  private:
   void SetStartItem();
@@ -181,6 +184,7 @@ class GameControl final : public platform::Behaviour {
   static std::string TermOf(std::string_view text);
   void UpdateTimerText();
   void UpdateBackKey();
+  bool negativeCoinLogged_ = false;
 
   // Calls into parts of the game that arrive later; each says what it waits for
   // (game_control_hooks.cpp).

@@ -1,5 +1,6 @@
 // Starting, restarting and leaving levels, and what the main screen shows between them.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/game_control.h"
@@ -123,8 +124,8 @@ void GameControl::NextLevel() {
     StartRandomLevel();
     return;
   }
-  curLevel += 1;
-  if (curLevel < maxLevelItemCount * (maxLevelGroupIndex + 1)) {
+  if (curLevel < std::numeric_limits<int>::max()) curLevel += 1;
+  if (curLevel < LevelCount()) {
     GameStart();
   } else {
     BackToMain();
