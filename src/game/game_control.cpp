@@ -71,7 +71,7 @@ void GameControl::Start() {
   if (prefs.HasKey("ReplayCount")) replayCount = prefs.GetInt("ReplayCount");
   SetReplayCountTexts();
   SaveLevelStar(0, 0);
-  ShowPlayerRoom();
+  SetCurRoom();
   LoadCoinAdsTime();
   SetStartItem();
   LoadItemGuides();

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
+#include "room/cat_date.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -37,7 +38,7 @@ void GameControl::GameStart() {
   isRandomMood = false;
   SetLabel(ui->ClickItemCountText, "");
 
-  if (CatCurrentRepletion() <= 0) {
+  if (CatDate::GetCatFeedData(engine().prefs()).GetCurRepletion() <= 0) {
     platform::Ref<GameControl> self(this);
     auto toCatRoom = [self] {
       if (self) self->GoToCatRoom();
@@ -45,7 +46,7 @@ void GameControl::GameStart() {
     ui->ShowTips(GetTranslation("没有体力了，猫咪需要喂食！"), true, toCatRoom, toCatRoom);
     return;
   }
-  TakeCatRepletion(-4);
+  AddCatRepletion(-4);
   if (curLevel > 5) PlayForcedAd();
 
   levelAddCoin = 0;
@@ -98,7 +99,7 @@ void GameControl::GoToCatRoom() {
     ui->SetStopTouchTrue("CatRoom");
     ui->SetStopTouchFalseDelay("CatRoom", 0.5f);
   }
-  Invoke("OpenCatRoom", 0.5f, [this] { OpenCatRoom(); });
+  Invoke("OpenCatRoomPanel", 0.5f, [this] { OpenCatRoomPanel(); });
 }
 
 void GameControl::Restart() {
