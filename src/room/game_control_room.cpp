@@ -382,7 +382,9 @@ void GameControl::CreateRoomCat() {
   roomCatObj = cat;
   if (!cat) return;
   // The play spot and the room stand apart in the scene: the cat is put on the room's floor.
+  // It starts out facing the player.
   if (curRoomRoot) cat->transform().SetPosition(curRoomRoot->transform().position());
+  cat->transform().SetRotation(platform::Transform::EulerToQuat(glm::vec3(0, 180, 0)));
   UiManager* ui = UiManager::Instance.get();
   if (!ui || !ui->CatRepletion) return;
   if (auto* bar = ui->CatRepletion->GetComponent<CatRepletionSlider>()) {

@@ -17,6 +17,14 @@ void RoomCat::Awake() {
   rigidbody = GetComponent<platform::Rigidbody>();
 }
 
+void RoomCat::Start() {
+  // The marker marks a spot in the room; as the cat's child it would walk along with the cat.
+  if (moveTargetObj && moveTargetObj->parent() == &gameObject()) {
+    moveTargetObj->SetParent(gameObject().parent());
+    moveTargetObj->SetActive(false);
+  }
+}
+
 void RoomCat::Update() {
   auto* input = engine().GetSubsystem<platform::Input>();
   if (!input || !input->pointer().down) return;

@@ -26,6 +26,7 @@ class RoomCat final : public platform::Behaviour {
   platform::Ref<platform::GameObject> moveTargetObj;
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void FixedUpdate() override;
   void Fields(platform::FieldVisitor& v) override;
