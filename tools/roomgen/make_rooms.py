@@ -194,8 +194,8 @@ def towel_rail(pos):
 
 def mirror(pos):
     return group("Mirror", pos, [
-        node("Frame", [0, 0, 0], [0.9, 1.1, 0.05], LEMON, mesh="cylinder", rot=[90, 0, 0]),
-        node("Glass", [0, 0, -0.03], [0.78, 0.98, 0.03], "#DDEEFF", mesh="cylinder",
+        node("Frame", [0, 0, 0], [0.9, 0.05, 1.1], LEMON, mesh="cylinder", rot=[90, 0, 0]),
+        node("Glass", [0, 0, -0.03], [0.78, 0.03, 0.98], "#A9D4FF", mesh="cylinder",
              rot=[90, 0, 0]),
     ])
 
@@ -346,7 +346,7 @@ def room2():
         (5, ducks([-0.9, 0.8, 1.6])),
         (6, bubbles),
         (6, mirror([-0.2, 2.4, B - 0.04])),
-        (6, lamp([2.4, 0, 0.9], CORAL)),
+        (6, lamp([-2.4, 0, -0.4], CORAL)),
         (6, yarn([1.0, 0, -1.2], LAVENDER)),
     ]
     return room(2, "Xiaomei's bathroom", s, pieces)
