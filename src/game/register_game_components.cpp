@@ -19,6 +19,7 @@
 #include "room/drop_cat_image.h"
 #include "room/food.h"
 #include "room/room_cat.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -28,6 +29,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameControlButton>("GameControlButton");
   registry.Register<SceneLoader>("SceneLoader");
   registry.Register<UiManager>("UiManager");
+  registry.Register<AudioManager>("AudioManager");
   // The level items.
   registry.Register<GameItemRoot>("GameItemRoot");
   registry.Register<GameItem>("GameItem");
