@@ -213,6 +213,7 @@ class GameControl final : public platform::Behaviour {
   void CreateRoomCat();
   /// The pausing "not enough coins" dialog; both buttons offer coins for an ad.
   void ShowNotEnoughCoins();
+  void PlayButtonSound();
   /// Cake turns and picture offsets; seeded so scripted runs repeat.
   std::minstd_rand roomRandom{15};
 
@@ -220,7 +221,6 @@ class GameControl final : public platform::Behaviour {
   // (game_control_hooks.cpp).
   void RequestRoomAd(std::function<void()> rewardAction);
   void AddCoinAdsButtonClick();
-  void PlayButtonSound();
   void ReportRoomAnalytics(const char* event, const std::string& label);
   void PlayForcedAd();
   void RequestExtraReplayAd();

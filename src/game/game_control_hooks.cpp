@@ -40,9 +40,6 @@ void GameControl::RequestRoomAd(std::function<void()>) {
 // Takes effect when the coin ads land: opens the coin-ad popup.
 void GameControl::AddCoinAdsButtonClick() {}
 
-// Takes effect when the audio manager lands: AudioManager::Instance->PlayButtonSound().
-void GameControl::PlayButtonSound() {}
-
 // Takes effect when the analytics manager lands: AnalyticsManager::Instance-><event>(label),
 // the event being BuyItem or GradeRoom.
 void GameControl::ReportRoomAnalytics(const char* event, const std::string& label) {

@@ -8,6 +8,7 @@
 #include "platform/tween/tween.h"
 #include "room/cat_date.h"
 #include "room/cat_repletion_slider.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -20,7 +21,7 @@ void Food::OnTriggerEnter(platform::Collider& other) {
   platform::Tween::Scale(transform(), glm::vec3(0), kEatSeconds).OnComplete([self] {
     if (self) self->scene().Destroy(*self);
   });
-  PlayEatSound();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->SetAndPlaySound(eatSound);
 }
 
 void Food::OnDestroy() {

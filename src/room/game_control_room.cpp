@@ -17,6 +17,7 @@
 #include "room/cat_date.h"
 #include "room/cat_repletion_slider.h"
 #include "room/room.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -111,6 +112,10 @@ void GameControl::ShowNotEnoughCoins() {
     if (self) self->AddCoinAdsButtonClick();
   };
   ui->ShowTips(GetTranslation("金币不足！"), true, offer, offer);
+}
+
+void GameControl::PlayButtonSound() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
 }
 
 // --- The shop. ---

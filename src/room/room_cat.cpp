@@ -8,6 +8,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -99,8 +100,12 @@ bool RoomCat::IsPointerOverUI() {
 void RoomCat::PlayCatSound() {
   const float now = clock().time;
   if (lastPlaySoundTime != 0 && now - lastPlaySoundTime <= kMeowInterval) return;
-  PlayMeow();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->SetAndPlaySound(catSound);
   lastPlaySoundTime = now;
+}
+
+void RoomCat::PlayClickItemSound() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayClickItemSound();
 }
 
 void RoomCat::Fields(platform::FieldVisitor& v) {

@@ -40,10 +40,7 @@ class RoomCat final : public platform::Behaviour {
  private:
   bool IsPointerOverUI();
   void PlayCatSound();
-  // Takes effect when the audio manager lands: AudioManager::Instance->PlayClickItemSound() and
-  // AudioManager::Instance->SetAndPlaySound(catSound).
-  void PlayClickItemSound() {}
-  void PlayMeow() {}
+  void PlayClickItemSound();
 
   platform::Ref<platform::Rigidbody> rigidbody;
   // A new cat stays where it was put until it is sent somewhere: its first step takes its own

@@ -2,6 +2,7 @@
 // store and real physics: what the screens show for a store, and what their buttons change.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "room/room.h"
 #include "room/room_cat.h"
 #include "room/room_store.h"
+#include "ui/audio_manager.h"
 
 namespace velloran::testing {
 namespace {
@@ -398,6 +400,45 @@ TEST_F(CatRoomTest, TheCatWalksToATappedFloorPoint) {
   EXPECT_NE(ui->CatRepletion->GetComponent<platform::RectTransform>()->anchoredPosition(),
             barBefore)
       << "the bar follows the cat";
+}
+
+TEST_F(CatRoomTest, TappingTheCatMeowsAtMostOnceInThreeSeconds) {
+  Start({{"CatRoomTip", 1}});
+  OpenCatRoom();
+  ASSERT_TRUE(control->roomCatObj && AudioManager::Instance);
+  GameObject& cat = *control->roomCatObj;
+  Advance(0.5f);
+  auto meows = [] {
+    std::set<GameObject*> out;
+    for (GameObject* child : AudioManager::Instance->gameObject().children())
+      if (child->name == "Meow" && !child->destroyQueued()) out.insert(child);
+    return out;
+  };
+  // Whether a tap on the cat started a meow of its own. Without an audio device a one-shot is
+  // gone a frame later, so it is looked for in the frame of the press.
+  auto tapMeows = [&] {
+    const auto before = meows();
+    platform::InputEvent e;
+    e.position = EventPointOf(cat.transform().position() + glm::vec3(0, 0.35f, 0));
+    e.kind = platform::InputEvent::Kind::PointerDown;
+    input.Queue(e);
+    engine.Frame();
+    bool started = false;
+    for (GameObject* m : meows()) started |= !before.count(m);
+    e.kind = platform::InputEvent::Kind::PointerUp;
+    input.Queue(e);
+    engine.Frame();
+    return started;
+  };
+  EXPECT_TRUE(tapMeows()) << "the first tap always meows";
+  Advance(1);
+  EXPECT_FALSE(tapMeows());
+  Advance(1.5f);
+  EXPECT_FALSE(tapMeows()) << "still within 3 s of the meow";
+  Advance(1);
+  EXPECT_TRUE(tapMeows());
+  EXPECT_FALSE(control->roomCatObj->GetComponent<RoomCat>()->isMoving())
+      << "a tap on the cat is no walk order";
 }
 
 }  // namespace
