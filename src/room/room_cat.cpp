@@ -1,5 +1,7 @@
 #include "room/room_cat.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,6 +18,7 @@ using platform::Log;
 
 void RoomCat::Awake() {
   rigidbody = GetComponent<platform::Rigidbody>();
+  if (walkLook) lookRest = walkLook->transform().localPosition();
 }
 
 void RoomCat::Start() {
@@ -27,6 +30,7 @@ void RoomCat::Start() {
 }
 
 void RoomCat::Update() {
+  ShowWalk();
   auto* input = engine().GetSubsystem<platform::Input>();
   if (!input || !input->pointer().down) return;
   platform::Camera* camera = platform::Camera::main(scene());
@@ -104,6 +108,13 @@ void RoomCat::PlayCatSound() {
   lastPlaySoundTime = now;
 }
 
+void RoomCat::ShowWalk() {
+  if (!walkLook) return;
+  const float bob =
+      isMove ? bobHeight * std::abs(std::sin(clock().time * bobRate * 3.14159265f)) : 0.0f;
+  walkLook->transform().SetLocalPosition(lookRest + glm::vec3(0, bob, 0));
+}
+
 void RoomCat::PlayClickItemSound() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayClickItemSound();
 }
@@ -113,6 +124,9 @@ void RoomCat::Fields(platform::FieldVisitor& v) {
   v.Field("moveSpeed", moveSpeed);
   v.Field("catSound", catSound);
   v.Field("moveTargetObj", moveTargetObj);
+  v.Field("walkLook", walkLook);
+  v.Field("bobHeight", bobHeight);
+  v.Field("bobRate", bobRate);
 }
 
 }  // namespace velloran

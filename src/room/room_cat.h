@@ -24,6 +24,12 @@ class RoomCat final : public platform::Behaviour {
   std::string catSound;
   /// Shown at the walk target while the cat walks.
   platform::Ref<platform::GameObject> moveTargetObj;
+  /// The looks that bob while the cat walks (the engine has no animation controller; this is
+  /// the walk cycle's "run" switch).
+  platform::Ref<platform::GameObject> walkLook;
+  /// Metres of the bob and bobs per second.
+  float bobHeight = 0.05f;
+  float bobRate = 3;
 
   void Awake() override;
   void Start() override;
@@ -41,6 +47,7 @@ class RoomCat final : public platform::Behaviour {
   bool IsPointerOverUI();
   void PlayCatSound();
   void PlayClickItemSound();
+  void ShowWalk();
 
   platform::Ref<platform::Rigidbody> rigidbody;
   // A new cat stays where it was put until it is sent somewhere: its first step takes its own
@@ -49,6 +56,7 @@ class RoomCat final : public platform::Behaviour {
   bool hasTarget = false;
   bool isMove = false;
   float lastPlaySoundTime = 0;
+  glm::vec3 lookRest{0};
 };
 
 }  // namespace velloran

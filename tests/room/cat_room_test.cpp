@@ -2,6 +2,7 @@
 // store and real physics: what the screens show for a store, and what their buttons change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -391,10 +392,22 @@ TEST_F(CatRoomTest, TheCatWalksToATappedFloorPoint) {
   const glm::vec2 barBefore =
       ui->CatRepletion->GetComponent<platform::RectTransform>()->anchoredPosition();
 
+  // The walk shows: the cat's looks bob while it goes.
+  GameObject* look = cat.Find("Look");
+  ASSERT_TRUE(look);
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 20; ++i) {
+    engine.Frame();
+    low = std::min(low, look->transform().localPosition().y);
+    high = std::max(high, look->transform().localPosition().y);
+  }
+  EXPECT_GT(high - low, 0.02f);
+
   const float distance = glm::length(glm::vec2(1.5f, 1.0f));
   Advance(distance + 0.5f);  // 1 unit per second
   EXPECT_FALSE(roomCat->isMoving());
   EXPECT_FALSE(marker->activeSelf());
+  EXPECT_FLOAT_EQ(look->transform().localPosition().y, 0.02f) << "back at rest";
   const glm::vec3 end = cat.transform().position();
   EXPECT_LE(glm::distance(glm::vec2(end.x, end.z), glm::vec2(target.x, target.z)), 0.55f);
   EXPECT_NE(ui->CatRepletion->GetComponent<platform::RectTransform>()->anchoredPosition(),
