@@ -72,7 +72,7 @@ void GameControl::Start() {
   replayCount = prefs.GetInt("ReplayCount", replayCount);
   SetReplayCountTexts();
   SaveLevelStar(0, 0);
-  ShowPlayerRoom();
+  SetCurRoom();
   LoadCoinAdsTime();
   SetStartItem();
   LoadItemGuides();

@@ -55,6 +55,15 @@ const std::map<std::string, Operation>& Operations() {
        [](GameControl& c, const std::string&) { c.ShareLastScreenshoot(); }},
       {"ShowLevelTarget", [](GameControl& c, const std::string&) { c.ShowLevelTarget(); }},
       {"PlayNextLevel", [](GameControl& c, const std::string&) { PlayNextLevel(c); }},
+      {"OpenShopPanel", [](GameControl& c, const std::string&) { c.OpenShopPanel(); }},
+      {"OpenCatRoomShopPanel",
+       [](GameControl& c, const std::string&) { c.OpenCatRoomShopPanel(); }},
+      {"CloseShopPanel", [](GameControl& c, const std::string&) { c.CloseShopPanel(); }},
+      {"NextShopItem", [](GameControl& c, const std::string&) { c.NextShopItem(); }},
+      {"LastShopItem", [](GameControl& c, const std::string&) { c.LastShopItem(); }},
+      {"OpenCatRoomPanel", [](GameControl& c, const std::string&) { c.OpenCatRoomPanel(); }},
+      {"CloseCatRoomPanel", [](GameControl& c, const std::string&) { c.CloseCatRoomPanel(); }},
+      {"DropCatImage", [](GameControl& c, const std::string&) { c.DropCatImage(); }},
       {"ComingSoon",
        [](GameControl&, const std::string&) {
          if (UiManager* ui = UiManager::Instance.get())

@@ -15,6 +15,10 @@
 #include "items/question_cube.h"
 #include "items/star.h"
 #include "platform/core/registry.h"
+#include "room/cat_repletion_slider.h"
+#include "room/drop_cat_image.h"
+#include "room/food.h"
+#include "room/room_cat.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
@@ -38,6 +42,11 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<Fire>("Fire");
   registry.Register<CatMoveItem>("CatMoveItem");
   registry.Register<Clock>("Clock");
+  // The cat room.
+  registry.Register<RoomCat>("RoomCat");
+  registry.Register<Food>("Food");
+  registry.Register<CatRepletionSlider>("CatRepletionSlider");
+  registry.Register<DropCatImage>("DropCatImage");
 }
 
 }  // namespace velloran
