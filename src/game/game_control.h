@@ -188,8 +188,6 @@ class GameControl final : public platform::Behaviour {
   void TakeCatRepletion(int add);
   void PlayForcedAd();
   void RequestExtraReplayAd();
-  void PlayMainMusic();
-  void PlayLevelMusic();
   void AttachLevelItemRoot(platform::GameObject& level);
   void ShowPlayerRoom();
   void OpenCatRoom();
@@ -242,7 +240,6 @@ class GameControl final : public platform::Behaviour {
   int ChallengeRankLevel();
   void SetChallengeRank(int level);
   void ReportLevelAnalytics(const char* operation);
-  void PlayPurchaseSound();
 };
 
 }  // namespace velloran

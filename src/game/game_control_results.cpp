@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -314,9 +315,8 @@ void GameControl::RefreshLevelReward() {
 void GameControl::ShowRewardAddedTips() {
   UiManager* ui = UiManager::Instance.get();
   if (!ui) return;
-  Ref<GameControl> self(this);
-  auto chime = [self] {
-    if (self) self->PlayPurchaseSound();
+  auto chime = [] {
+    if (AudioManager::Instance) AudioManager::Instance->PlayPurchaseSound();
   };
   ui->ShowTips(GetTranslation("奖励已增加！"), true, chime, chime);
 }
@@ -343,8 +343,5 @@ void GameControl::SetChallengeRank(int) {}
 void GameControl::ReportLevelAnalytics(const char* operation) {
   Log::Debug("analytics: ", operation, " ", curLevel);
 }
-
-// Takes effect when the audio manager lands: AudioManager::Instance->PlayPurchaseSound().
-void GameControl::PlayPurchaseSound() {}
 
 }  // namespace velloran

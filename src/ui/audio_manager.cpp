@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/ui/event_system.h"
 
 namespace velloran {
 
@@ -30,6 +31,11 @@ void AudioManager::Awake() {
   InstantiateAudio("Click", clickItemSound, clickItemAudio);
   InstantiateAudio("CatHit", catHitSound, catHitSoundAudio);
   bgmAudio->volume = bgmVolume;
+  if (auto* events = engine().GetSubsystem<platform::EventSystem>()) {
+    events->defaultButtonSound = [] {
+      if (Instance) Instance->PlayButtonSound();
+    };
+  }
 }
 
 void AudioManager::Fields(platform::FieldVisitor& v) {
