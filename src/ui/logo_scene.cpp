@@ -12,6 +12,9 @@ namespace velloran {
 namespace {
 // A held-back load reports this once the scene is read and waits for its activation.
 constexpr float kLoadedProgress = 0.9f;
+// The float game clock lands a hair short of whole seconds at 60 frames a second; without this
+// the logo would stay a frame longer than its two seconds.
+constexpr float kClockSlack = 1e-4f;
 }  // namespace
 
 void LogoScene::Start() {
@@ -36,8 +39,8 @@ platform::Routine LogoScene::LoadMainScene() {
   load_ = scenes->LoadSceneAsync(nextSceneName);
   load_->allowSceneActivation = false;
   co_await platform::WaitUntil{[this, startTime] {
-    return load_->failed() ||
-           (clock().time >= startTime + kMinShowSeconds && load_->progress() >= kLoadedProgress);
+    return load_->failed() || (clock().time + kClockSlack >= startTime + kMinShowSeconds &&
+                               load_->progress() >= kLoadedProgress);
   }};
   // Staying on the logo for ever would look like a hang: say what went wrong instead.
   if (load_->failed()) {
