@@ -11,6 +11,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/visibility_system.h"
 #include "platform/ui/aspect_ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -26,6 +29,7 @@
 #include "ui/scale_animation.h"
 #include "ui/time_recorder.h"
 #include "ui/verson_text.h"
+#include "ui/visible_action.h"
 
 namespace velloran {
 namespace {
@@ -244,6 +248,36 @@ TEST_F(WidgetTest, TimeRecorderWithNothingLeftEndsOnItsFirstFrame) {
   Frames(1);
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(go.activeSelf());
+}
+
+// --- VisibleAction -----------------------------------------------------------------------------
+
+/// Draws nothing, but has the bounds of a unit cube placed by its transform.
+class CubeBounds : public platform::Renderer {
+ public:
+  bool GetWorldBounds(glm::vec3& min, glm::vec3& max) const override {
+    TransformBounds(transform(), glm::vec3(-0.5f), glm::vec3(0.5f), min, max);
+    return true;
+  }
+};
+
+TEST_F(WidgetTest, VisibleActionTellsItsListenersWhenTheObjectIsSeen) {
+  engine.AddSubsystem<platform::VisibilitySystem>(engine);
+  Make("Eye").AddComponent<platform::Camera>().farClipPlane = 100;
+  GameObject& item = Make("Bomb");
+  item.transform().SetPosition({0, 0, 10});
+  item.AddComponent<CubeBounds>();
+  auto& action = item.AddComponent<VisibleAction>();
+  std::vector<std::string> heard;
+  action.OnVisible.AddListener([&] { heard.push_back("visible"); });
+  action.OnInvisible.AddListener([&] { heard.push_back("invisible"); });
+  Frames(1);
+  item.transform().SetPosition({0, 0, -10});  // behind the camera
+  Frames(1);
+  Frames(1);
+  item.transform().SetPosition({0, 0, 10});
+  Frames(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"visible", "invisible", "visible"}));
 }
 
 // --- VersonText, AutoAspect, OpenUrl, PlaySound ------------------------------------------------
