@@ -78,9 +78,8 @@ platform::Routine AudioManager::DestroyWhenDone(Ref<GameObject> object, float se
 }
 
 void AudioManager::Restart(const Ref<AudioSource>& audio) {
-  if (!audio) return;
-  audio->Stop();
-  audio->Play();
+  // Play restarts a playing source from the beginning: one sound per source, never stacked.
+  if (audio) audio->Play();
 }
 
 void AudioManager::PlayButtonSound() {
