@@ -23,9 +23,9 @@
 #include "ui/play_sound.h"
 #include "ui/scale_animation.h"
 #include "ui/time_recorder.h"
+#include "ui/ui_manager.h"
 #include "ui/verson_text.h"
 #include "ui/visible_action.h"
-#include "ui/ui_manager.h"
 
 namespace velloran {
 
