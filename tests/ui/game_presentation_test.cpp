@@ -33,6 +33,7 @@
 #include "ui/audio_manager.h"
 #include "ui/empty_raycast.h"
 #include "ui/logo_scene.h"
+#include "ui/ui_manager.h"
 
 namespace velloran {
 namespace {
@@ -145,18 +146,16 @@ TEST_F(ShippedGameTest, ATouchCatcherKeepsTapsFromTheItemBehindIt) {
   };
   const platform::Ref<GameObject> box(holder);
 
-  GameObject& cover = scene.CreateGameObject("TouchCatcher", scene.Find("Canvas"));
-  cover.SetLayer(5);
-  auto& rect = cover.AddComponent<platform::RectTransform>();
-  rect.SetAnchors({0, 0}, {1, 1});
-  rect.SetSizeDelta({0, 0});
-  cover.AddComponent<EmptyRaycast>();
+  // The scene's touch blocker is an invisible catcher over the whole screen.
+  UiManager& ui = *UiManager::Instance;
+  ASSERT_TRUE(ui.StopTouchPanel->GetComponent<EmptyRaycast>());
+  ui.SetStopTouchTrue("Test");
   press();
   EXPECT_EQ(player.control().clickItemCount, 0);
   EXPECT_TRUE(box && box->GetComponent<platform::Rigidbody>());
 
   // The same press without the catcher takes the box.
-  scene.DestroyImmediate(cover);
+  ui.SetStopTouchFalse("Test");
   press();
   EXPECT_EQ(player.control().clickItemCount, 1);
   EXPECT_FALSE(box && box->GetComponent<platform::Rigidbody>());
