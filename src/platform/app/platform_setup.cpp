@@ -110,7 +110,12 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
   engine.AddSubsystem<PhysicsWorld>(engine);
   engine.AddSubsystem<AudioSystem>(engine);
   if (handles.windowed) {
-    engine.AddSubsystem<GlRenderer>(engine);
+    auto& renderer = engine.AddSubsystem<GlRenderer>(engine);
+    const RenderQuality quality =
+        ChooseRenderQuality(settings->renderQuality, renderer.softwareRasteriser());
+    ApplyRenderQuality(renderer.settings(), quality);
+    Log::Info("render quality: ", quality == RenderQuality::Low ? "low" : "high",
+              renderer.softwareRasteriser() ? " (software rasteriser)" : "");
   } else {
     engine.AddSubsystem<NullRenderer>(engine);
   }
@@ -131,6 +136,7 @@ MainLoopOptions MakeMainLoopOptions(Engine& engine, const CommandLine& cl,
   loop.frames = cl.frames;
   loop.screenshotFile = cl.screenshotFile;
   loop.screenshotFrame = cl.screenshotFrame;
+  loop.frameLogFile = cl.frameLogFile;
   Window* window = handles.window;
   const bool windowed = handles.windowed;
   // Scripted screenshots are taken after the frame is drawn, before it is shown.

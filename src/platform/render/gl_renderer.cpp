@@ -3,9 +3,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -250,8 +252,22 @@ GlRenderer::GlRenderer(Engine& engine)
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                         reinterpret_cast<const void*>(offsetof(SpriteVertex, shape)));
   glBindVertexArray(0);
-  // The shadow sampler always has a depth texture behind it, even before the first shadow.
-  gpu_->EnsureShadowMap(std::max(256, settings_.shadowMapSize));
+  // The shadow sampler always has a depth texture behind it; the real map is made by the
+  // first frame that casts a shadow, at the size the quality asks for.
+  gpu_->EnsureShadowMap(1);
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  softwareRasteriser_ = name && IsSoftwareRasteriser(name);
+}
+
+bool GlRenderer::IsSoftwareRasteriser(std::string_view glRendererName) {
+  std::string lower(glRendererName);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (std::string_view cpu : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer",
+                               "swrast", "lavapipe", "microsoft basic render"}) {
+    if (lower.find(cpu) != std::string::npos) return true;
+  }
+  return false;
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -505,6 +521,7 @@ void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
   lit.Set("uLightMatrix", frame.shadow.textureMatrix);
   lit.Set("uShadowTexel", gpu_->shadowSize > 0 ? 1.0f / gpu_->shadowSize : 0.0f);
   lit.Set("uShadowRadius", std::max(0.0f, settings_.shadowSoftness));
+  lit.Set("uShadowTaps", settings_.shadowTaps);
   lit.Set("uNormalOffset", frame.shadow.texelSize * 1.5f);
   lit.Set("uTexture", 0);
   lit.Set("uShadowMap", 1);

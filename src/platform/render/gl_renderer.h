@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "platform/render/render_system.h"
 
@@ -25,6 +26,10 @@ class GlRenderer final : public RenderSystem {
 
   /// False when a shader failed to build (logged); Render() then only clears the screen.
   bool ok() const;
+  /// True when the GL driver draws on the CPU (llvmpipe, softpipe, SwiftShader, ...).
+  bool softwareRasteriser() const { return softwareRasteriser_; }
+  /// Whether a GL_RENDERER string names a software rasteriser.
+  static bool IsSoftwareRasteriser(std::string_view glRendererName);
 
   Draw2D& draw2D() override;
   void Render() override;
@@ -38,6 +43,7 @@ class GlRenderer final : public RenderSystem {
 
   Engine& engine_;
   std::unique_ptr<Gpu> gpu_;
+  bool softwareRasteriser_ = false;
 };
 
 }  // namespace platform

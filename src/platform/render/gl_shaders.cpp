@@ -42,6 +42,7 @@ uniform mat4 uLightMatrix;    // world to shadow map texture space
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowRadius;  // texels
+uniform int uShadowTaps;      // 4: the wide taps only; 12: edges take eight more
 uniform float uNormalOffset;  // metres
 uniform vec3 uFogColor;       // linear
 uniform float uFogStart;
@@ -69,7 +70,7 @@ float shadowLight(vec3 n, float ndl) {
   // Four taps decide most pixels; only shadow edges pay for the other eight.
   float sum = 0.0;
   for (int i = 0; i < 4; ++i) sum += texture(uShadowMap, vec3(c.xy + kTaps[i] * spread, z));
-  if (sum < 0.001 || sum > 3.999) return sum * 0.25;
+  if (uShadowTaps <= 4 || sum < 0.001 || sum > 3.999) return sum * 0.25;
   for (int i = 4; i < 12; ++i) sum += texture(uShadowMap, vec3(c.xy + kTaps[i] * spread, z));
   return sum / 12.0;
 }

@@ -6,6 +6,28 @@
 
 namespace platform {
 
+void ApplyRenderQuality(RenderSettings& settings, RenderQuality quality) {
+  if (quality == RenderQuality::High) {
+    settings.msaaSamples = 4;
+    settings.shadowMapSize = 2048;
+    settings.shadowSoftness = 2.0f;
+    settings.shadowTaps = 12;
+    return;
+  }
+  // Multisampling and a large map are most of a software-rasterised frame. Half the map with
+  // a slightly wider spread of filtered taps blurs the edges about as far in metres.
+  settings.msaaSamples = 0;
+  settings.shadowMapSize = 1024;
+  settings.shadowSoftness = 1.5f;
+  settings.shadowTaps = 4;
+}
+
+RenderQuality ChooseRenderQuality(std::string_view setting, bool softwareRasteriser) {
+  if (setting == "low") return RenderQuality::Low;
+  if (setting == "high") return RenderQuality::High;
+  return softwareRasteriser ? RenderQuality::Low : RenderQuality::High;
+}
+
 RenderSystem::OverlayId RenderSystem::AddOverlay(int order, OverlayFn draw) {
   const OverlayId id = ++lastId_;
   Overlay overlay{id, order, std::move(draw)};

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/subsystem.h"
@@ -35,7 +36,21 @@ struct RenderSettings {
   int shadowMapSize = 2048;
   /// Blur radius of shadow edges in shadow-map texels.
   float shadowSoftness = 2.0f;
+  /// Depth comparisons per shadowed pixel: 4 (each filtered by the GPU) or 12 at shadow edges.
+  int shadowTaps = 12;
 };
+
+/// How much a frame of the 3D view may cost. High is the look as designed; Low keeps it (soft
+/// shadows, the same light) at a fraction of the cost for software rasterisers.
+enum class RenderQuality { Low, High };
+
+/// Sets the quality knobs of `settings` (smoothing, shadow map size, softness, taps) for
+/// `quality`; the rest of the look is kept.
+void ApplyRenderQuality(RenderSettings& settings, RenderQuality quality);
+
+/// The quality a "render.quality" setting asks for ("", "auto", "low", "high"): "auto" and ""
+/// give Low on a software rasteriser and High otherwise.
+RenderQuality ChooseRenderQuality(std::string_view setting, bool softwareRasteriser);
 
 /// What the last frame drew, for tests and benchmarks.
 struct RenderStats {

@@ -78,6 +78,15 @@ std::string CheckReachability(std::string& text) {
   return "must be one of \"auto\", \"none\", \"carrier\", \"local\" (or empty)";
 }
 
+std::string CheckRenderQuality(std::string& text) {
+  const std::string t = Lower(text);
+  if (t.empty() || t == "auto" || t == "low" || t == "high") {
+    text = t;
+    return "";
+  }
+  return "must be one of \"auto\", \"low\", \"high\" (or empty)";
+}
+
 std::string CheckFraction(double v) {
   return v >= 0 && v <= 1 ? "" : "must be between 0 and 1";
 }
@@ -133,6 +142,7 @@ const std::vector<KeyDef>& Table() {
       Text("reachability", &Settings::reachability, CheckReachability),
       Text("font.path", &Settings::fontPath),
       Text("language", &Settings::language),
+      Text("render.quality", &Settings::renderQuality, CheckRenderQuality),
   };
   return table;
 }

@@ -57,6 +57,9 @@ struct Settings {
   std::string fontPath;
   /// A language code ("zh", "en") that overrides the persisted choice; empty keeps it.
   std::string language;
+  /// "" or "auto" picks the 3D quality by the GL driver (low on a software rasteriser);
+  /// "low" or "high" forces it.
+  std::string renderQuality;
 
   /// Looks up an environment variable by name; nullopt when unset.
   using Environment = std::function<std::optional<std::string>(const std::string& name)>;

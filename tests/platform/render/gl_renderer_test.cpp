@@ -176,6 +176,39 @@ TEST_F(GlRendererTest, ShadowsGoWithTheLightsSwitch) {
   EXPECT_EQ(renderer->stats().shadowCasters, 0);
 }
 
+// The cheap quality keeps the look: the same shadow on the same grass, a little coarser.
+TEST_F(GlRendererTest, LowQualityShadesLikeHighQuality) {
+  const glm::vec3 grassSpot(-2.5f, 0, -2.0f);
+  ApplyRenderQuality(renderer->settings(), RenderQuality::High);
+  const Bitmap high = Shoot("render_quality_high");
+  ApplyRenderQuality(renderer->settings(), RenderQuality::Low);
+  const Bitmap low = Shoot("render_quality_low");
+  EXPECT_EQ(renderer->stats().shadowCasters, 1);
+  const Rgb lowGrass = At(low, grassSpot), lowShade = At(low, ShadowSpot());
+  const Rgb highShade = At(high, ShadowSpot());
+  EXPECT_LT(lowShade.luma(), lowGrass.luma() * 0.85f) << lowShade << " vs lit " << lowGrass;
+  EXPECT_NEAR(lowShade.luma(), highShade.luma(), 12.0f) << lowShade << " vs " << highShade;
+  EXPECT_NEAR(lowGrass.luma(), At(high, grassSpot).luma(), 4.0f);
+}
+
+TEST(RenderQualityTest, PickedByTheDriverUnlessTheSettingSays) {
+  struct Case {
+    const char* glRenderer;
+    bool software;
+  };
+  for (const Case& c :
+       {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+        Case{"Google SwiftShader", true}, Case{"Software Rasterizer", true},
+        Case{"Mali-G78", false}, Case{"Adreno (TM) 650", false},
+        Case{"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false}, Case{"", false}}) {
+    EXPECT_EQ(GlRenderer::IsSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+  }
+  EXPECT_EQ(ChooseRenderQuality("", true), RenderQuality::Low);
+  EXPECT_EQ(ChooseRenderQuality("auto", false), RenderQuality::High);
+  EXPECT_EQ(ChooseRenderQuality("high", true), RenderQuality::High);
+  EXPECT_EQ(ChooseRenderQuality("low", false), RenderQuality::Low);
+}
+
 TEST_F(GlRendererTest, SolidColourCamerasAndSkyGradientsClearAsTold) {
   camera->clearFlags = CameraClearFlags::SolidColor;
   camera->clearColor = Hex(0xFFF4E0);

@@ -130,7 +130,8 @@ TEST_F(SettingsTest, EnvironmentTakesPrecedenceOverTheFile) {
                                                      {"VELLORAN_TESTADS_FAILSHOW", "yes"},
                                                      {"VELLORAN_TESTADS_VIDEOSECONDS", "1.5"},
                                                      {"VELLORAN_HTTP_MAXBODYBYTES", "100"},
-                                                     {"VELLORAN_REACHABILITY", "None"}}));
+                                                     {"VELLORAN_REACHABILITY", "None"},
+                                                     {"VELLORAN_RENDER_QUALITY", "Low"}}));
   EXPECT_TRUE(log.Errors().empty()) << log.All();
   EXPECT_EQ(s.channel, "_4399");
   EXPECT_EQ(s.dreamloBaseUrl, "http://env/lb/");
@@ -138,6 +139,7 @@ TEST_F(SettingsTest, EnvironmentTakesPrecedenceOverTheFile) {
   EXPECT_DOUBLE_EQ(s.testAdsVideoSeconds, 1.5);
   EXPECT_EQ(s.httpMaxBodyBytes, 100);
   EXPECT_EQ(s.reachability, "none");
+  EXPECT_EQ(s.renderQuality, "low");
 }
 
 TEST_F(SettingsTest, ProcessEnvironmentIsRead) {
@@ -215,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"IntegerNegative", R"("http.maxBodyBytes": -1)", "http.maxBodyBytes"},
         BadValueCase{"BooleanAsText", R"("testAds.failLoad": "yes")", "testAds.failLoad"},
         BadValueCase{"ReachabilityUnknown", R"("reachability": "wifi")", "reachability"},
+        BadValueCase{"RenderQualityUnknown", R"("render.quality": "ultra")", "render.quality"},
         BadValueCase{"UnknownKey", R"("dreamlo.baseUrl.typo": "x")", "dreamlo.baseUrl.typo"},
         BadValueCase{"KeyCaseMatters", R"("Channel": "x")", "Channel"}),
     [](const auto& info) { return std::string(info.param.name); });
