@@ -54,6 +54,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       ok = value(cl.screenshotFile);
     } else if (a == "--script") {
       ok = value(cl.scriptFile);
+    } else if (a == "--frame-log") {
+      ok = value(cl.frameLogFile);
     } else {
       error = "unknown option '" + a + "' (see --help)";
       ok = false;
@@ -79,6 +81,7 @@ std::string UsageText() {
   --screenshot FILE     write a PNG of the window ...
   --at-frame N          ... at frame N (the game quits after it when --frames ends there)
   --script FILE         timed taps and keys for automated runs ("at 2.5 tap 540 960")
+  --frame-log FILE      per frame: wall and CPU time, and where the wait went (ms, tab-separated)
   --help                this text
 )";
 }

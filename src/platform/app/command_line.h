@@ -16,6 +16,7 @@ struct CommandLine {
   std::string screenshotFile;
   int screenshotFrame = -1;
   std::string scriptFile;
+  std::string frameLogFile;
   bool help = false;
 };
 

@@ -1,22 +1,69 @@
 #include "platform/app/main_loop.h"
 
+#include <time.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace platform {
 
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double Milliseconds(WallClock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// CPU time of the calling thread: wall time minus this is what the frame waited on.
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+class FrameLog {
+ public:
+  explicit FrameLog(const std::string& file) {
+    if (file.empty()) return;
+    out_.open(file, std::ios::trunc);
+    if (!out_) {
+      Log::Error("could not open the frame log ", file, "; frames are not logged");
+      return;
+    }
+    out_ << "frame\twall_ms\tcpu_ms\twait_ms\tevents_ms\tengine_ms\tpresent_ms\n";
+  }
+  bool on() const { return out_.is_open() && out_.good(); }
+  void Write(int frame, double wall, double cpu, double events, double engine, double present) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame, wall, cpu,
+                  wall > cpu ? wall - cpu : 0.0, events, engine, present);
+    out_ << line;
+  }
+
+ private:
+  std::ofstream out_;
+};
+
+}  // namespace
+
 int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  FrameLog frameLog(options.frameLogFile);
+  auto last = WallClock::now();
   int exitCode = 0;
   for (int frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
+    const auto start = WallClock::now();
+    const double cpuStart = frameLog.on() ? ThreadCpuMilliseconds() : 0;
     if (options.pollEvents && !options.pollEvents()) break;
+    const auto polled = WallClock::now();
     if (options.headless) {
       engine.Frame();
     } else {
-      const auto now = Clock::now();
+      const auto now = WallClock::now();
       engine.Frame(std::chrono::duration<double>(now - last).count());
       last = now;
     }
@@ -28,7 +75,14 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
         exitCode = 1;
       }
     }
+    const auto framed = WallClock::now();
     if (options.present) options.present();
+    if (frameLog.on()) {
+      const auto end = WallClock::now();
+      frameLog.Write(frame, Milliseconds(end - start), ThreadCpuMilliseconds() - cpuStart,
+                     Milliseconds(polled - start), Milliseconds(framed - polled),
+                     Milliseconds(end - framed));
+    }
     if (engine.quitRequested()) break;
   }
   return exitCode;

@@ -12,6 +12,9 @@ struct MainLoopOptions {
   int frames = -1;  ///< -1: until the engine is asked to quit
   std::string screenshotFile;
   int screenshotFrame = -1;
+  /// When set, one tab-separated line per frame: its wall time, the main thread's CPU time
+  /// and the wall time spent in each phase (window events, the engine frame, presenting), ms.
+  std::string frameLogFile;
   /// Polls window events; returns false when the window was closed.
   std::function<bool()> pollEvents;
   /// Shows the drawn frame.

@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace platform {
 namespace {
 
 TEST(CommandLineTest, ParsesEveryFlag) {
   std::string error;
-  auto cl = ParseCommandLine(
-      {"--headless", "--frames", "120", "--data-dir", "d", "--settings", "s.json", "--lang", "en",
-       "--screenshot", "a.png", "--at-frame", "60", "--script", "p.txt", "--content", "c"},
-      error);
+  auto cl = ParseCommandLine({"--headless", "--frames", "120", "--data-dir", "d", "--settings",
+                              "s.json", "--lang", "en", "--screenshot", "a.png", "--at-frame", "60",
+                              "--script", "p.txt", "--content", "c", "--frame-log", "f.tsv"},
+                             error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->headless);
   EXPECT_EQ(cl->frames, 120);
@@ -23,6 +30,7 @@ TEST(CommandLineTest, ParsesEveryFlag) {
   EXPECT_EQ(cl->screenshotFrame, 60);
   EXPECT_EQ(cl->scriptFile, "p.txt");
   EXPECT_EQ(cl->contentDir, "c");
+  EXPECT_EQ(cl->frameLogFile, "f.tsv");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAReason) {
@@ -77,6 +85,62 @@ TEST(MainLoopTest, FailedScreenshotIsAnError) {
   };
   EXPECT_EQ(RunMainLoop(engine, options), 1);
   EXPECT_EQ(calls, 1);
+}
+
+std::vector<std::vector<std::string>> ReadTable(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::istringstream cellsIn(line);
+    for (std::string cell; std::getline(cellsIn, cell, '\t');) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST(MainLoopTest, FrameLogHasALinePerFrameAndPutsTheWaitWhereItWas) {
+  const auto file = std::filesystem::path(::testing::TempDir()) / "frames.tsv";
+  Engine engine;
+  MainLoopOptions options;
+  options.frames = 4;
+  options.frameLogFile = file.string();
+  // A present that sleeps: the wait shows in the present column and not as CPU time.
+  options.present = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  EXPECT_EQ(RunMainLoop(engine, options), 0);
+
+  const auto rows = ReadTable(file);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"frame", "wall_ms", "cpu_ms", "wait_ms", "events_ms",
+                                               "engine_ms", "present_ms"}));
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 7u);
+    EXPECT_EQ(std::stoi(rows[i][0]), static_cast<int>(i));
+    const double wall = std::stod(rows[i][1]), cpu = std::stod(rows[i][2]);
+    const double wait = std::stod(rows[i][3]), present = std::stod(rows[i][6]);
+    EXPECT_GE(present, 20.0);
+    EXPECT_GE(wall, present);
+    EXPECT_GE(wait, 20.0 - 1.0);
+    EXPECT_LT(cpu, wall - 19.0);
+  }
+  std::filesystem::remove(file);
+}
+
+TEST(MainLoopTest, UnwritableFrameLogIsLoggedAndTheGameRuns) {
+  std::vector<std::string> errors;
+  Log::SetSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Error) errors.push_back(line);
+  });
+  Engine engine;
+  MainLoopOptions options;
+  options.frames = 3;
+  options.frameLogFile =
+      (std::filesystem::path(::testing::TempDir()) / "no-such-dir" / "f.tsv").string();
+  EXPECT_EQ(RunMainLoop(engine, options), 0);
+  Log::SetSink({});
+  EXPECT_EQ(engine.clock().frameCount, 3);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("frame log"), std::string::npos) << errors[0];
 }
 
 }  // namespace
