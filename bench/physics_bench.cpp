@@ -176,6 +176,7 @@ void BM_PileFixedStep(benchmark::State& state) {
 BENCHMARK(BM_PileFixedStep)
     ->Arg(50)
     ->Arg(200)
+    ->Arg(300)
     ->Arg(1000)
     ->Iterations(kStepsPerDrop * 4)
     ->UseManualTime()
@@ -200,6 +201,7 @@ void BM_RestingPileFixedStep(benchmark::State& state) {
 BENCHMARK(BM_RestingPileFixedStep)
     ->Arg(50)
     ->Arg(200)
+    ->Arg(300)
     ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -55,6 +55,11 @@ class Behaviour : public Component {
   /// The engine's clocks.
   const Clock& clock() const;
 
+ protected:
+  /// False for engine behaviours that never use Update, FixedUpdate or LateUpdate (colliders):
+  /// the scene then leaves them out of its per-frame walks.
+  virtual bool RunsEachFrame() const { return true; }
+
  private:
   friend class Scene;
   void EngineAwake() override { Awake(); }

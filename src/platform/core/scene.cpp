@@ -80,9 +80,10 @@ void Scene::OnComponentAttached(Component& component) {
 void Scene::RegisterBehaviour(Component& component) {
   auto* behaviour = dynamic_cast<Behaviour*>(&component);
   if (!behaviour) return;
+  pendingStarts_.emplace_back(behaviour);
+  if (!behaviour->RunsEachFrame()) return;
   component.updateSlot_ = static_cast<int>(behaviours_.size());
   behaviours_.push_back(behaviour);
-  pendingStarts_.emplace_back(behaviour);
 }
 
 void Scene::UnregisterBehaviour(Component& component) {

@@ -54,6 +54,12 @@ struct BodyRecord {
   glm::quat rotation{1, 0, 0, 0};
   glm::vec3 lossyScale{1};
   std::vector<ChildLayout> layout;
+  /// The parent's world-to-local placement, kept while the parent (by id) and its revision
+  /// stay the same, so that writing a pose back costs no matrix inverse.
+  uint64_t parentId = 0;
+  uint64_t parentRevision = ~uint64_t{0};
+  glm::mat4 parentToLocal{1};
+  glm::quat parentInverseRotation{1, 0, 0, 0};
 
   // Per step.
   std::optional<glm::vec3> movePosition;

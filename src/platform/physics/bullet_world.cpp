@@ -636,8 +636,22 @@ void BulletWorld::ApplyPendingMove(BodyRecord& record) {
 void BulletWorld::WriteTransform(BodyRecord& record) {
   const btTransform pose = record.body->getWorldTransform() * record.toObject;
   Transform& t = record.rb->transform();
-  t.SetPosition(ToGlm(pose.getOrigin()));
-  t.SetRotation(ToGlm(pose.getRotation()));
+  const glm::vec3 position = ToGlm(pose.getOrigin());
+  const glm::quat rotation = ToGlm(pose.getRotation());
+  if (const GameObject* parent = t.gameObject().parent()) {
+    const Transform& pt = parent->transform();
+    if (record.parentId != parent->instanceId() || record.parentRevision != pt.revision()) {
+      record.parentId = parent->instanceId();
+      record.parentRevision = pt.revision();
+      record.parentToLocal = glm::inverse(pt.localToWorldMatrix());
+      record.parentInverseRotation = glm::inverse(pt.rotation());
+    }
+    t.SetLocalPosition(glm::vec3(record.parentToLocal * glm::vec4(position, 1)));
+    t.SetLocalRotation(record.parentInverseRotation * rotation);
+  } else {
+    t.SetLocalPosition(position);
+    t.SetLocalRotation(rotation);
+  }
   // Our own write, not game code: note the revisions it produced.
   record.revision = t.revision();
   record.position = t.position();

@@ -62,6 +62,7 @@ class Collider : public Behaviour {
   virtual void ShapeFields(FieldVisitor& v) = 0;
   /// Shape setters call this so that the world rebuilds the shape.
   void ShapeChanged();
+  bool RunsEachFrame() const override { return false; }
 
  private:
   friend class BulletWorld;

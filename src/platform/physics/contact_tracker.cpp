@@ -22,36 +22,63 @@ const CollisionHost* HostOf(const btCollisionObject* object) {
   return static_cast<const CollisionHost*>(object->getUserPointer());
 }
 
+// Scenery, or a body that slept through the whole last step: Bullet did not look at its pairs.
+bool Resting(const btCollisionObject* object, const CollisionHost* host) {
+  if (object->isStaticObject()) return true;
+  return !object->isActive() && host->body && !host->body->activeBeforeStep;
+}
+
 }  // namespace
 
 void ContactTracker::AddRun(Collider* c0, Collider* c1, const btPersistentManifold* manifold,
-                            bool close) {
+                            bool close, bool single) {
   const uint64_t id0 = c0->instanceId(), id1 = c1->instanceId();
   const bool zeroFirst = id0 < id1;
   runs_.push_back({zeroFirst ? Key{id0, id1} : Key{id1, id0}, static_cast<uint32_t>(runs_.size()),
-                   zeroFirst ? c0 : c1, zeroFirst ? c1 : c0, manifold, close});
+                   zeroFirst ? c0 : c1, zeroFirst ? c1 : c0, manifold, close, single});
+}
+
+void ContactTracker::Collect(Event& event, const Run& run) const {
+  const btPersistentManifold& manifold = *run.manifold;
+  const CollisionHost* host0 = HostOf(manifold.getBody0());
+  const CollisionHost* host1 = HostOf(manifold.getBody1());
+  for (int p = 0; p < manifold.getNumContacts(); ++p) {
+    const btManifoldPoint& pt = manifold.getContactPoint(p);
+    Collider* c0 = host0->At(pt.m_index0);
+    Collider* c1 = host1->At(pt.m_index1);
+    const bool aIsBody0 = c0 == run.a && c1 == run.b;
+    if (!aIsBody0 && !(c1 == run.a && c0 == run.b)) continue;
+    const btVector3 normal = aIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+    event.points.push_back(
+        {(pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f, normal, pt.getDistance()});
+  }
 }
 
 std::vector<ContactTracker::Event> ContactTracker::Update(btDispatcher& dispatcher) {
+  ++step_;
   // Runs of points per collider pair; a manifold of two single-shape bodies is one run.
   runs_.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-    const CollisionHost* host0 = HostOf(manifold->getBody0());
-    const CollisionHost* host1 = HostOf(manifold->getBody1());
+    const btCollisionObject* body0 = manifold->getBody0();
+    const btCollisionObject* body1 = manifold->getBody1();
+    const CollisionHost* host0 = HostOf(body0);
+    const CollisionHost* host1 = HostOf(body1);
     if (!host0 || !host1) continue;
     const int points = manifold->getNumContacts();
     if (points == 0) continue;
+    // Bullet leaves a sleeping pair's points as they were: it stays as touching as it was.
+    const bool asleep = Resting(body0, host0) && Resting(body1, host1);
     if (host0->colliders.size() == 1 && host1->colliders.size() == 1) {
       // One shape on each side, the usual case: one run for the whole manifold.
       Collider* c0 = host0->colliders[0];
       Collider* c1 = host1->colliders[0];
       if (!c0 || !c1) continue;
       bool close = false;
-      for (int p = 0; p < points && !close; ++p)
+      for (int p = 0; p < points && !close && !asleep; ++p)
         close = manifold->getContactPoint(p).getDistance() <= kTouching;
-      AddRun(c0, c1, manifold, close);
+      AddRun(c0, c1, manifold, close, true);
       continue;
     }
     Collider* last0 = nullptr;
@@ -61,64 +88,64 @@ std::vector<ContactTracker::Event> ContactTracker::Update(btDispatcher& dispatch
       Collider* c0 = host0->At(point.m_index0);
       Collider* c1 = host1->At(point.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      const bool close = point.getDistance() <= kTouching;
+      const bool close = !asleep && point.getDistance() <= kTouching;
       if (c0 == last0 && c1 == last1) {
         runs_.back().close = runs_.back().close || close;
         continue;
       }
       last0 = c0;
       last1 = c1;
-      AddRun(c0, c1, manifold, close);
+      AddRun(c0, c1, manifold, close, false);
     }
   }
-  // Manifold order is deterministic for the same world, but pairs are reported by collider age
-  // so that the order does not depend on how Bullet stores them.
-  std::sort(runs_.begin(), runs_.end(), [](const Run& x, const Run& y) {
-    return x.key != y.key ? x.key < y.key : x.order < y.order;
-  });
 
-  std::vector<Event> began;
-  now_.clear();
-  auto was = touching_.begin();
-  for (size_t i = 0; i < runs_.size();) {
-    const Key key = runs_[i].key;
-    bool close = false;
-    size_t end = i;
-    for (; end < runs_.size() && runs_[end].key == key; ++end) close = close || runs_[end].close;
-    while (was != touching_.end() && *was < key) ++was;
-    const bool touching = was != touching_.end() && *was == key;
-    if (touching || close) now_.push_back(key);
-    if (close && !touching) {
-      Event event;
-      event.a = runs_[i].a;
-      event.b = runs_[i].b;
-      event.trigger = runs_[i].a->isTrigger() || runs_[i].b->isTrigger();
-      for (size_t r = i; r < end; ++r) {
-        const btPersistentManifold& manifold = *runs_[r].manifold;
-        const CollisionHost* host0 = HostOf(manifold.getBody0());
-        const CollisionHost* host1 = HostOf(manifold.getBody1());
-        for (int p = 0; p < manifold.getNumContacts(); ++p) {
-          const btManifoldPoint& pt = manifold.getContactPoint(p);
-          Collider* c0 = host0->At(pt.m_index0);
-          Collider* c1 = host1->At(pt.m_index1);
-          const bool aIsBody0 = c0 == runs_[r].a && c1 == runs_[r].b;
-          if (!aIsBody0 && !(c1 == runs_[r].a && c0 == runs_[r].b)) continue;
-          const btVector3 normal = aIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
-          event.points.push_back({(pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f,
-                                  normal, pt.getDistance()});
-        }
-        if (r == i) {
-          const bool aIsBody0 = std::find(host0->colliders.begin(), host0->colliders.end(),
-                                          runs_[r].a) != host0->colliders.end();
-          event.velocityA = VelocityOf(aIsBody0 ? host0 : host1);
-          event.velocityB = VelocityOf(aIsBody0 ? host1 : host0);
-        }
-      }
-      began.push_back(std::move(event));
+  // A pair touches on while any of its runs is close (or it touched and Bullet keeps a point);
+  // the first close run of a pair that did not touch begins it.
+  began_.clear();
+  for (size_t i = 0; i < runs_.size(); ++i) {
+    const Run& run = runs_[i];
+    auto it = touching_.find(run.key);
+    const bool touching = it != touching_.end() && it->second + 1 >= step_;
+    if (touching) {
+      it->second = step_;
+    } else if (run.close) {
+      touching_.insert_or_assign(run.key, step_);
+      began_.push_back(i);
     }
-    i = end;
   }
-  touching_.swap(now_);
+  if ((step_ & 63) == 0) std::erase_if(touching_, [&](const auto& e) { return e.second < step_; });
+  if (began_.empty()) return {};
+
+  // Pairs are reported by collider age so that the order does not depend on how Bullet stores
+  // them; only the few that began are sorted.
+  std::sort(began_.begin(), began_.end(), [&](size_t x, size_t y) {
+    return runs_[x].key != runs_[y].key ? runs_[x].key < runs_[y].key : x < y;
+  });
+  std::vector<Event> began;
+  began.reserve(began_.size());
+  for (size_t i : began_) {
+    const Run& first = runs_[i];
+    Event event;
+    event.a = first.a;
+    event.b = first.b;
+    event.trigger = first.a->isTrigger() || first.b->isTrigger();
+    // A pair of single-shape objects has one manifold; compounds may spread a pair over
+    // several, taken in manifold order.
+    if (first.single) {
+      Collect(event, first);
+    } else {
+      for (const Run& run : runs_) {
+        if (run.key == first.key) Collect(event, run);
+      }
+    }
+    const CollisionHost* host0 = HostOf(first.manifold->getBody0());
+    const CollisionHost* host1 = HostOf(first.manifold->getBody1());
+    const bool aIsBody0 = std::find(host0->colliders.begin(), host0->colliders.end(), first.a) !=
+                          host0->colliders.end();
+    event.velocityA = VelocityOf(aIsBody0 ? host0 : host1);
+    event.velocityB = VelocityOf(aIsBody0 ? host1 : host0);
+    began.push_back(std::move(event));
+  }
   return began;
 }
 

@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/ref.h"
@@ -36,12 +37,20 @@ class ContactTracker {
   /// resting contact reports once.
   std::vector<Event> Update(btDispatcher& dispatcher);
   /// Forgets every pair (a fresh world starts with none).
-  void Clear() { touching_.clear(); }
+  void Clear() {
+    touching_.clear();
+    step_ = 0;
+  }
 
  private:
   struct Key {
     uint64_t a, b;
     auto operator<=>(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return static_cast<size_t>(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull));
+    }
   };
   /// A run of points of one manifold that belong to one collider pair.
   struct Run {
@@ -51,13 +60,19 @@ class ContactTracker {
     Collider* b;
     const btPersistentManifold* manifold;
     bool close;
+    bool single;  ///< both objects carry one shape: the pair has no other run
   };
-  void AddRun(Collider* c0, Collider* c1, const btPersistentManifold* manifold, bool close);
+  void AddRun(Collider* c0, Collider* c1, const btPersistentManifold* manifold, bool close,
+              bool single);
+  void Collect(Event& event, const Run& run) const;
 
-  std::vector<Key> touching_;  ///< sorted
+  /// The step in which each pair was last seen touching; a pair touches now when that is the
+  /// last step or this one. Older entries are dropped now and then, not every step.
+  std::unordered_map<Key, uint64_t, KeyHash> touching_;
+  uint64_t step_ = 0;
   // Reused from step to step.
   std::vector<Run> runs_;
-  std::vector<Key> now_;
+  std::vector<size_t> began_;  ///< indices into runs_ of pairs that began this step
 };
 
 }  // namespace platform

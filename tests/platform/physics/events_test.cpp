@@ -46,6 +46,21 @@ TEST_F(EventsTest, ABounceThatLeavesAndLandsAgainReportsAgain) {
   EXPECT_EQ(recorder.collisions.size(), 2u);
 }
 
+TEST_F(EventsTest, ASleepingStackStaysQuietAndReportsAgainWhenItLandsAgain) {
+  Ground();
+  Box("Bottom", {0, 0.5f, 0});
+  GameObject& top = Box("Top", {0, 1.6f, 0});
+  ContactRecorder& recorder = Record(top);
+  Simulate(4);
+  ASSERT_TRUE(Body(top).IsSleeping());
+  ASSERT_EQ(recorder.collisions.size(), 1u);
+  Simulate(6);  // a long sleep: the resting pair is neither dropped nor reported again
+  EXPECT_EQ(recorder.collisions.size(), 1u);
+  Body(top).AddForce({0, 3, 0}, ForceMode::VelocityChange);
+  Simulate(2);
+  EXPECT_EQ(recorder.collisions.size(), 2u) << "lifted off and landed on the bottom box again";
+}
+
 TEST_F(EventsTest, TriggerReportsABodyEnteringItOnceAndDoesNotStopIt) {
   Ground();
   GameObject& zone = scene.CreateGameObject("Zone");

@@ -63,6 +63,26 @@ TEST_P(HolderTest, ItemCollidersJoinTheHoldersBodyWhenTheItemsBodyGoes) {
 INSTANTIATE_TEST_SUITE_P(Removal, HolderTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "AtOnce" : "AtEndOfFrame"; });
 
+TEST_F(HierarchyTest, ABodyUnderAMovedParentLandsWhereTheParentPutsIt) {
+  Ground();
+  GameObject& holder = scene.CreateGameObject("Holder");
+  holder.transform().SetPosition({10, 0, 0});
+  holder.transform().SetEulerAngles({0, 90, 0});
+  GameObject& box = Box("Box", {0, 2, 0});
+  box.SetParent(&holder);
+  box.transform().SetLocalPosition({0, 2, 0});
+  Simulate(3);
+  EXPECT_NEAR(glm::distance(box.transform().position(), glm::vec3(10, 0.5f, 0)), 0, 0.02f);
+
+  // The parent moves and turns under the resting box: its poses are written in the new frame.
+  holder.transform().SetPosition({-5, 0, 3});
+  holder.transform().SetEulerAngles({0, 30, 0});
+  box.GetComponent<Rigidbody>()->WakeUp();
+  Simulate(2);
+  EXPECT_NEAR(glm::distance(box.transform().position(), glm::vec3(-5, 0.5f, 3)), 0, 0.02f);
+  EXPECT_NEAR(box.transform().localPosition().y, 0.5f, 0.02f);
+}
+
 TEST_F(HierarchyTest, CentreOfMassFollowsTheVolumesOfTheSolidColliders) {
   GameObject& go = scene.CreateGameObject("Dumbbell");
   Rigidbody& rb = go.AddComponent<Rigidbody>();
