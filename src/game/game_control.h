@@ -11,13 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "online/leader_board.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 
 namespace velloran {
-
-struct LevelRank;
 
 class GameControl final : public platform::Behaviour {
  public:
@@ -95,8 +94,8 @@ class GameControl final : public platform::Behaviour {
   std::function<void()> onAdsCountDownEnd;
   float adsCountDownTime = 0;
   static int maxRankItemCount;
-  /// Rows of the leaderboard last fetched; the row type arrives with the leaderboard.
-  std::vector<std::shared_ptr<LevelRank>> ranks;
+  /// Rows of the leaderboard last read.
+  std::vector<LevelRank> ranks;
   std::string lastScreenShotPath;
 
   // --- Engine callbacks. ---
@@ -195,11 +194,49 @@ class GameControl final : public platform::Behaviour {
   void OpenCatRoom();
   void LoadCoinAdsTime();
   void LoadItemGuides();
-  void LoadRandomLevelLists();
-  void StartRandomLevel();
-  void DrawNextRandomLevel();
   void RefreshLevelGrid();
   std::string ChannelName();
+
+  // Challenge mode (game_control_challenge.cpp).
+ public:
+  /// Starts the current challenge level once every numbered level is unlocked and the cat has
+  /// satiety left; draws one when there is none.
+  void RandomGameStart();
+  /// Draws the next challenge level (a new cycle when the pool is empty) and stores it.
+  void RefreshRandomLevelIndex();
+  /// A new challenge level, started at once.
+  void RefreshRandomLevel();
+  /// Number of numbered levels.
+  int LevelCount() const { return maxLevelItemCount * (maxLevelGroupIndex + 1); }
+
+ private:
+  /// First level index of the challenge pool; the pool runs to LevelCount() - 1.
+  static constexpr int kFirstRandomLevel = 5;
+  void LoadUsedRandomIndex();
+  void LoadUnUsedRandomIndex();
+  void LoadRandomLevelIndex();
+  void SaveRandomLevelIndex();
+  void SaveUsedRandomIndex();
+  bool IsPlayableRandomLevel(int index);
+
+  // The leaderboard panel (game_control_leaderboard.cpp).
+ public:
+  void OnRankButtonClick();
+  void ShowNameInputPanel();
+  /// The name field's end-of-edit handler.
+  void CheckAndSavePlayerName(const std::string& input);
+  void CloseNameInputPanel();
+  void RefreshLeaderboard();
+  void ShowAllLevelRanks(const std::vector<LevelRank>& levelRanks);
+  /// The board could not be read: says so on the panel and keeps the rows shown.
+  void ShowLeaderboardFailure();
+  void SetLevelRankItem();
+  void CloseLeaderboardPanel();
+
+ private:
+  /// The panel's status line: loading, failure or an empty board; hidden for "".
+  void SetLeaderboardStatus(const std::string& sourceText);
+  uint64_t nameEditListener_ = 0;
 
   // Level results (game_control_results.cpp).
  public:
@@ -239,8 +276,6 @@ class GameControl final : public platform::Behaviour {
   void ShowRewardAddedTips();
   // Calls into parts that arrive later (game_control_results.cpp).
   void PlayResultAd(ResultAd type, std::function<void()> rewardAction);
-  int ChallengeRankLevel();
-  void SetChallengeRank(int level);
   void ReportLevelAnalytics(const char* operation);
   void PlayPurchaseSound();
 };

@@ -53,6 +53,12 @@ const std::map<std::string, Operation>& Operations() {
        [](GameControl& c, const std::string&) { c.ShareLastScreenshoot(); }},
       {"ShowLevelTarget", [](GameControl& c, const std::string&) { c.ShowLevelTarget(); }},
       {"PlayNextLevel", [](GameControl& c, const std::string&) { PlayNextLevel(c); }},
+      {"RandomGameStart", [](GameControl& c, const std::string&) { c.RandomGameStart(); }},
+      {"OnRankButtonClick", [](GameControl& c, const std::string&) { c.OnRankButtonClick(); }},
+      {"CloseNameInputPanel",
+       [](GameControl& c, const std::string&) { c.CloseNameInputPanel(); }},
+      {"CloseLeaderboardPanel",
+       [](GameControl& c, const std::string&) { c.CloseLeaderboardPanel(); }},
       {"ComingSoon",
        [](GameControl&, const std::string&) {
          if (UiManager* ui = UiManager::Instance.get())

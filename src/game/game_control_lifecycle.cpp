@@ -108,7 +108,7 @@ void GameControl::Restart() {
     RequestExtraReplayAd();
   }
   if (isRandomMood) {
-    StartRandomLevel();
+    RandomGameStart();
   } else {
     GameStart();
   }
@@ -119,8 +119,8 @@ void GameControl::NextLevel() {
   GameCameraOrig();
   isGaming = false;
   if (isRandomMood) {
-    DrawNextRandomLevel();
-    StartRandomLevel();
+    // The won level's successor was drawn at the win.
+    RandomGameStart();
     return;
   }
   curLevel += 1;

@@ -14,8 +14,13 @@
 #include "items/matryoshka.h"
 #include "items/question_cube.h"
 #include "items/star.h"
+#include "online/app_update_checker.h"
+#include "online/get_online_player_count.h"
+#include "online/leader_board.h"
+#include "online/rank_item.h"
 #include "platform/core/registry.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_scroll_control.h"
 
 namespace velloran {
 
@@ -36,6 +41,12 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<Fire>("Fire");
   registry.Register<CatMoveItem>("CatMoveItem");
   registry.Register<Clock>("Clock");
+  // Online.
+  registry.Register<LeaderBoard>("LeaderBoard");
+  registry.Register<RankItem>("RankItem");
+  registry.Register<UIScrollControl>("UIScrollControl");
+  registry.Register<AppUpdateChecker>("AppUpdateChecker");
+  registry.Register<GetOnlinePlayerCount>("GetOnlinePlayerCount");
 }
 
 }  // namespace velloran
