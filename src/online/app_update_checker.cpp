@@ -38,7 +38,8 @@ void AppUpdateChecker::Start() {
 
 void AppUpdateChecker::CheckVerson() {
   if (isChecking) return;
-  if (!OnlineSettings::UrlSet("version check", DreamloManager::url())) return;
+  if (!OnlineSettings::UrlSet("version check", OnlineSettings::Current().dreamloBaseUrl)) return;
+  if (publicCode.empty()) return;
   isChecking = true;
   StartRoutine(CheckRoutine());
 }

@@ -108,7 +108,7 @@ void LeaderBoard::SetLevelRank(int level) {
   if (level <= 0 || Blank(playerName)) return;
   const auto code = GetLevelPrivateCode();
   if (!code || Blank(*code)) return;
-  if (!OnlineSettings::UrlSet("leaderboard", DreamloManager::url())) return;
+  if (!OnlineSettings::UrlSet("leaderboard", OnlineSettings::Current().dreamloBaseUrl)) return;
   StartRoutine(PostRoutine(*code, level));
 }
 
@@ -126,7 +126,7 @@ platform::Routine LeaderBoard::PostRoutine(std::string code, int level) {
 void LeaderBoard::GetLevelRank() {
   const auto code = GetLevelPublicCode();
   if (!code || Blank(*code)) return;
-  if (!OnlineSettings::UrlSet("leaderboard", DreamloManager::url())) return;
+  if (!OnlineSettings::UrlSet("leaderboard", OnlineSettings::Current().dreamloBaseUrl)) return;
   StartRoutine(ReadRoutine(*code, ++readGeneration_));
 }
 

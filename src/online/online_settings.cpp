@@ -14,7 +14,8 @@ OnlineSettings& OnlineSettings::Current() {
 }
 
 void OnlineSettings::Apply(const platform::Settings& settings) {
-  OnlineSettings& s = Current();
+  OnlineSettings s;
+  s.dreamloBaseUrl = settings.dreamloBaseUrl;
   s.challengePrivateCode = settings.challengePrivateCode;
   s.challengePublicCode = settings.challengePublicCode;
   s.versionPublicCode = settings.versionPublicCode;
@@ -22,6 +23,11 @@ void OnlineSettings::Apply(const platform::Settings& settings) {
   s.playerCountTestUrl = settings.playerCountTestUrl;
   s.playerCountAppId = settings.playerCounterAppId;
   s.downloadBaseUrl = settings.downloadBaseUrl;
+  Apply(s);
+}
+
+void OnlineSettings::Apply(const OnlineSettings& settings) {
+  Current() = settings;
   DreamloManager::SetUrl(settings.dreamloBaseUrl);
 }
 

@@ -12,6 +12,8 @@ struct Settings;
 namespace velloran {
 
 struct OnlineSettings {
+  /// The leaderboard service's base URL (boards are below it); also handed to DreamloManager.
+  std::string dreamloBaseUrl;
   std::string challengePrivateCode;
   std::string challengePublicCode;
   std::string versionPublicCode;
@@ -22,10 +24,12 @@ struct OnlineSettings {
   /// The download site, ending with a slash.
   std::string downloadBaseUrl;
 
-  /// The values in force. Main thread only.
+  /// The values in force; all empty (every feature off) until Apply. Main thread only.
   static OnlineSettings& Current();
-  /// Takes the online values of `settings`, the leaderboard service's base URL included.
+  /// Takes the online values of `settings`.
   static void Apply(const platform::Settings& settings);
+  /// Makes `settings` the values in force and hands its base URL to DreamloManager.
+  static void Apply(const OnlineSettings& settings);
 
   /// False for an empty URL; logs once per `feature` why nothing is sent.
   static bool UrlSet(std::string_view feature, const std::string& url);
