@@ -33,6 +33,7 @@ void GameControl::LoadUsedRandomIndex() {
       nlohmann::json::parse(prefs.GetString("UsedRandomIndex"), nullptr, false);
   if (!stored.is_array()) {
     Log::Warning("\"UsedRandomIndex\" is not a list; the challenge cycle starts afresh");
+    SaveUsedRandomIndex();
     return;
   }
   // Only ever written by the game; anything else in it would break the cycle, so it is dropped.
@@ -46,7 +47,10 @@ void GameControl::LoadUsedRandomIndex() {
     }
     usedRandomLevelIndex.push_back(index);
   }
-  if (damaged) Log::Warning("\"UsedRandomIndex\" held entries out of the pool or twice; dropped");
+  if (damaged) {
+    Log::Warning("\"UsedRandomIndex\" held entries out of the pool or twice; dropped");
+    SaveUsedRandomIndex();
+  }
 }
 
 void GameControl::LoadUnUsedRandomIndex() {
