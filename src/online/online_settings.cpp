@@ -28,6 +28,9 @@ void OnlineSettings::Apply(const platform::Settings& settings) {
 
 void OnlineSettings::Apply(const OnlineSettings& settings) {
   Current() = settings;
+  // The challenge board's codes are secrets: masked in every log line, request URLs included.
+  for (const std::string* code : {&settings.challengePrivateCode, &settings.challengePublicCode})
+    if (!code->empty()) platform::Log::AddSecret(*code);
   DreamloManager::SetUrl(settings.dreamloBaseUrl);
 }
 
