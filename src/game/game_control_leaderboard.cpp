@@ -134,7 +134,8 @@ void GameControl::SetLeaderboardStatus(const std::string& sourceText) {
   GameObject* status = ui && ui->LeaderBoardPanel ? ui->LeaderBoardPanel->Find("Status") : nullptr;
   if (!status) return;
   status->SetActive(!sourceText.empty());
-  if (auto* label = status->GetComponent<platform::Text>()) label->text = GetTranslation(sourceText);
+  if (auto* label = status->GetComponent<platform::Text>())
+    label->text = GetTranslation(sourceText);
 }
 
 void GameControl::SetLevelRankItem() {

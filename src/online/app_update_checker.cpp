@@ -66,11 +66,20 @@ std::optional<int> AppUpdateChecker::VersionNumber(std::string_view versionText)
 std::string AppUpdateChecker::UpdateMessage(int importance, const std::string& version) {
   const char* source = nullptr;
   switch (importance) {
-    case 0: source = "有新版本({0})，是否更新？"; break;
-    case 1: source = "有紧急更新({0})，是否更新？"; break;
-    case 2: source = "有重大版本更新({0})，是否更新？"; break;
-    case 3: source = "有必须更新的版本({0})，不更新将无法进入游戏。"; break;
-    default: return "(" + version + ")" + GameControl::GetTranslation("有新版本，是否更新？");
+    case 0:
+      source = "有新版本({0})，是否更新？";
+      break;
+    case 1:
+      source = "有紧急更新({0})，是否更新？";
+      break;
+    case 2:
+      source = "有重大版本更新({0})，是否更新？";
+      break;
+    case 3:
+      source = "有必须更新的版本({0})，不更新将无法进入游戏。";
+      break;
+    default:
+      return "(" + version + ")" + GameControl::GetTranslation("有新版本，是否更新？");
   }
   std::string message = GameControl::GetTranslation(source);
   ReplaceFirst(message, "{0}", version);
@@ -111,7 +120,8 @@ platform::Routine AppUpdateChecker::CheckRoutine() {
     co_return;
   }
   const NetVersonData data{entry->score, entry->seconds, entry->text};
-  const auto own = VersionNumber(appVersion.empty() ? platform::Application::version() : appVersion);
+  const auto own =
+      VersionNumber(appVersion.empty() ? platform::Application::version() : appVersion);
   if (!own) {
     Log::Error("Update Error: the app's version text is not a version; no update is offered");
     isChecking = false;

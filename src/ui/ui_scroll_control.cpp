@@ -39,8 +39,8 @@ bool UIScrollControl::LookUpScrollRect() {
   return true;
 }
 
-void UIScrollControl::OpenControl(const platform::Prefab* _temp_obj, int _total_count, float _rect_high,
-                                  ScrollChild::Filler _action) {
+void UIScrollControl::OpenControl(const platform::Prefab* _temp_obj, int _total_count,
+                                  float _rect_high, ScrollChild::Filler _action) {
   if (!is_start) {
     if (!LookUpScrollRect()) return;
     start_content_size = scroll_rect->content->rect().size;
@@ -53,12 +53,12 @@ void UIScrollControl::OpenControl(const platform::Prefab* _temp_obj, int _total_
   content.SetSizeWithCurrentAnchors(platform::RectTransform::Axis::Horizontal,
                                     start_content_size.x);
   content.SetAnchoredPosition({0, (view - contentHeight) * 0.5f});
-  OpenControl(_temp_obj, _total_count, _rect_high, view,
-              {0, (contentHeight - _rect_high) * 0.5f}, std::move(_action));
+  OpenControl(_temp_obj, _total_count, _rect_high, view, {0, (contentHeight - _rect_high) * 0.5f},
+              std::move(_action));
 }
 
-void UIScrollControl::OpenControl(const platform::Prefab* _temp_obj, int _total_count, float _rect_high,
-                                  float _show_area_high, glm::vec2 _startPos,
+void UIScrollControl::OpenControl(const platform::Prefab* _temp_obj, int _total_count,
+                                  float _rect_high, float _show_area_high, glm::vec2 _startPos,
                                   ScrollChild::Filler _action) {
   if (!_temp_obj) {
     Log::Error("参数有误,_temp_obj == null");

@@ -32,7 +32,8 @@ struct ChallengeRun : GameWorld {
     for (int i = 0; i < control->LevelCount(); ++i) control->SaveLevelStar(i, 0);
   }
   std::vector<int> StoredUsed() {
-    return nlohmann::json::parse(engine.prefs().GetString("UsedRandomIndex")).get<std::vector<int>>();
+    return nlohmann::json::parse(engine.prefs().GetString("UsedRandomIndex"))
+        .get<std::vector<int>>();
   }
   /// Wins the challenge level in play with every item removed.
   void Win() {
@@ -117,7 +118,7 @@ TEST_F(ChallengeTest, DamagedStoredListsAreReadSafely) {
   struct Case {
     const char* name;
     const char* used;
-    int randomLevel;  // -1: no key
+    int randomLevel;                  // -1: no key
     std::vector<int> usedAfterStart;  // empty: anything playable, drawn afresh
     int level;                        // -1: a fresh draw
   };

@@ -78,8 +78,8 @@ TEST_F(VersionCheckTest, EachImportanceHasItsDialogAndConfirmOpensTheDownloadPag
     EXPECT_TRUE(GameControl::IsPause());
     Press("ConfirmButton");
     EXPECT_FALSE(GameControl::IsPause());
-    EXPECT_EQ(log.Find(LogLevel::Info, server.baseUrl() +
-                                           "/download/velloran/%E4%B8%8B%E8%BD%BD%20page.html")
+    EXPECT_EQ(log.Find(LogLevel::Info,
+                       server.baseUrl() + "/download/velloran/%E4%B8%8B%E8%BD%BD%20page.html")
                   .size(),
               1u);
     scene.Destroy(checker.gameObject());
@@ -102,8 +102,7 @@ TEST_F(VersionCheckTest, ACompulsoryUpdateBlocksPlayUntilTheAppQuits) {
   EXPECT_EQ(TipText(), message);
   Press("ConfirmButton");
   // Paused for good, the page opened, and the same dialog again.
-  EXPECT_EQ(std::count(GameControl::PauseId.begin(), GameControl::PauseId.end(), "ForceUpdate"),
-            1);
+  EXPECT_EQ(std::count(GameControl::PauseId.begin(), GameControl::PauseId.end(), "ForceUpdate"), 1);
   EXPECT_EQ(log.Find(LogLevel::Info, "/download/get.html").size(), 1u);
   ASSERT_TRUE(RunUntil([&] { return Dialogs().size() == 1; }));  // the first one has closed
   EXPECT_EQ(TipText(), message);
@@ -118,8 +117,8 @@ TEST_F(VersionCheckTest, ACompulsoryUpdateBlocksPlayUntilTheAppQuits) {
 
 TEST_F(VersionCheckTest, UnusableAnswersEndTheCheckQuietly) {
   Publish("Velloran", 200, 3, "get.html");
-  for (Fault fault : {Fault{Fault::Kind::Garbage}, Fault{Fault::Kind::ServerError},
-                      Fault{Fault::Kind::Close}}) {
+  for (Fault fault :
+       {Fault{Fault::Kind::Garbage}, Fault{Fault::Kind::ServerError}, Fault{Fault::Kind::Close}}) {
     SetFault(fault);
     log.Clear();
     AppUpdateChecker& checker = Checker("Velloran", "1.2.3");

@@ -38,7 +38,7 @@ TEST(PlayerNameTest, OnlyOneToTenLettersDigitsOrIdeographsPass) {
       {"a b", false},
       {"a_b", false},
       {"cat😺", false},
-      {"１２３", false},       // full-width digits
+      {"１２３", false},        // full-width digits
       {"\xE9\xBE\xA6", false},  // U+9FA6, just past the range
       {"\xE4\xB8\x80", true},   // U+4E00, its first
       {"ab\xFF", false},        // not UTF-8
@@ -114,11 +114,11 @@ TEST_F(LeaderboardTest, APostShowsUpOnTheBoardWithThePlayersOwnRowAndPlace) {
   Seed("10000000000000000000003", 10, "Bo");
   board->SetLevelRank(5);
   EXPECT_EQ(engine.prefs().GetInt("Challenge"), 5);
-  ASSERT_TRUE(RunUntil([&] {
-    return Get("/lb/" + kRead + "/json").find(kOwnId) != std::string::npos;
-  }));
+  ASSERT_TRUE(
+      RunUntil([&] { return Get("/lb/" + kRead + "/json").find(kOwnId) != std::string::npos; }));
   const std::string json = Get("/lb/" + kRead + "/json");
-  EXPECT_NE(json.find("\"name\":\"" + kOwnId + "\",\"score\":\"5\",\"seconds\":\"0\","
+  EXPECT_NE(json.find("\"name\":\"" + kOwnId +
+                      "\",\"score\":\"5\",\"seconds\":\"0\","
                       "\"text\":\"Velloran1\""),
             std::string::npos)
       << json;
@@ -178,9 +178,8 @@ TEST_F(LeaderboardTest, EveryServerFaultShowsAFailureKeepsTheFrameRateAndRecover
     longestFrame = {};
     SetFault(c.fault);
     control->OnRankButtonClick();  // reads the board and re-posts the standing
-    ASSERT_TRUE(RunUntil(
-        [&] { return ShowsFailure() && !log.Find(LogLevel::Error).empty(); },
-        kHttpTimeout + 5));
+    ASSERT_TRUE(RunUntil([&] { return ShowsFailure() && !log.Find(LogLevel::Error).empty(); },
+                         kHttpTimeout + 5));
     EXPECT_EQ(Label("Self/Rank"), "-");
     EXPECT_TRUE(Rows().empty());
     // The frames went on while the server misbehaved.

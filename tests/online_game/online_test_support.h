@@ -55,9 +55,7 @@ class SharedLog {
 
 struct ServerHolder {
   explicit ServerHolder(int periodSeconds = 60)
-      : server(dbPath,
-               {{kWrite, kRead}, {kVersionWrite, kVersionRead}},
-               periodSeconds) {}
+      : server(dbPath, {{kWrite, kRead}, {kVersionWrite, kVersionRead}}, periodSeconds) {}
   ~ServerHolder() { devserver::RunningDevServer::RemoveDb(dbPath); }
   SharedLog log;  // first in, last out: it sees the server stop
   std::string dbPath = devserver::RunningDevServer::NewDbPath();

@@ -104,9 +104,8 @@ DevServer::DevServer(std::unique_ptr<BoardStore> store, std::vector<DevServerOpt
         return;
       case Kind::Close:
         // Headers promise a body that never comes: the connection drops mid-answer.
-        response.set_content_provider(
-            64, "text/plain",
-            [](size_t, size_t, httplib::DataSink&) { return false; });
+        response.set_content_provider(64, "text/plain",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
         return;
       case Kind::None:
         break;
