@@ -108,8 +108,8 @@ void GameControl::RefreshLeaderboard() {
   SetPanelText("Self/Rank", "-");
   SetPanelText("Self/Name", board->playerName);
   SetPanelText("Self/Count", std::to_string(board->GetPlayerRankLevel()));
-  SetLeaderboardStatus("正在读取排行榜…");
-  board->GetLevelRank();
+  // Without a server there is no board to wait for: say so rather than "loading" for ever.
+  SetLeaderboardStatus(board->GetLevelRank() ? "正在读取排行榜…" : "网络错误，请稍后再试");
 }
 
 void GameControl::ShowAllLevelRanks(const std::vector<LevelRank>& levelRanks) {

@@ -123,11 +123,13 @@ platform::Routine LeaderBoard::PostRoutine(std::string code, int level) {
   }
 }
 
-void LeaderBoard::GetLevelRank() {
+bool LeaderBoard::GetLevelRank() {
   const auto code = GetLevelPublicCode();
-  if (!code || Blank(*code)) return;
-  if (!OnlineSettings::UrlSet("leaderboard", OnlineSettings::Current().dreamloBaseUrl)) return;
+  if (!code || Blank(*code)) return false;
+  if (!OnlineSettings::UrlSet("leaderboard", OnlineSettings::Current().dreamloBaseUrl))
+    return false;
   StartRoutine(ReadRoutine(*code, ++readGeneration_));
+  return true;
 }
 
 platform::Routine LeaderBoard::ReadRoutine(std::string code, uint64_t generation) {

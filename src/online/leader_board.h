@@ -46,8 +46,9 @@ class LeaderBoard final : public platform::Behaviour {
   void SetLevelRank(int level);
   /// Reads the board; the rows go to GameControl::ShowAllLevelRanks, a failure to
   /// GameControl::ShowLeaderboardFailure. A read started later, or CancelLevelRankReads(),
-  /// makes the answer of an earlier one be dropped.
-  void GetLevelRank();
+  /// makes the answer of an earlier one be dropped. False when nothing was sent (no read code
+  /// or no server).
+  bool GetLevelRank();
   /// Answers of reads already sent are dropped (the panel was closed).
   void CancelLevelRankReads() { ++readGeneration_; }
   std::optional<std::string> GetLevelPublicCode() const;

@@ -237,6 +237,17 @@ TEST_F(LeaderboardTest, TheNamePanelProposesANameAndRefusesBadOnes) {
   EXPECT_EQ(Label("Self/Name"), "小猫Cat");
 }
 
+TEST_F(LeaderboardTest, WithoutAServerNothingIsSentAndThePanelSaysSo) {
+  OnlineSettings::Apply(OnlineSettings{});
+  Load("Velloran1", 3);
+  control->OnRankButtonClick();
+  EXPECT_TRUE(ShowsFailure());
+  RunUntil([] { return false; }, 0.3);
+  EXPECT_TRUE(log.Find(LogLevel::Info, "devserver: GET /lb/").empty());
+  EXPECT_EQ(Label("Self/Rank"), "-");
+  EXPECT_EQ(engine.prefs().GetInt("Challenge"), 3);
+}
+
 TEST_F(LeaderboardTest, TheFirstStartMakesAPlayerIdThatStays) {
   ASSERT_TRUE(scenes.LoadScene("MainScene"));
   engine.Frame();
