@@ -116,16 +116,17 @@ TEST_F(ChallengeOnlineEndToEnd, AWonChallengeIsPostedAndTheBoardShowsThePlayersR
       "at 25 tap-object LevelButton\n"
       "at 26.5 tap-object LeaderBoardButton\n"
       "at 28.5 tap-object Field\n";
-  for (int i = 0; i < 8; ++i) script += "at " + std::to_string(29 + i * 0.1) + " key backspace\n";
+  // More presses than the proposed name has characters, spaced so that each gets its own frame.
+  for (int i = 0; i < 12; ++i) script += "at " + std::to_string(29 + i * 0.25) + " key backspace\n";
   script +=
-      "at 30 text Tabby7\n"
-      "at 30.5 tap-object ConfirmButton\n"
-      "at 33 tap-object CloseButton\n"
-      "at 34.5 tap-object LeaderBoardButton\n"
-      "at 36.5 screenshot " +
+      "at 32.5 text Tabby7\n"
+      "at 33 tap-object ConfirmButton\n"
+      "at 35.5 tap-object CloseButton\n"
+      "at 37 tap-object LeaderBoardButton\n"
+      "at 39 screenshot " +
       board +
       "\n"
-      "at 37 quit\n";
+      "at 39.5 quit\n";
   ASSERT_EQ(RunGame(script), 0) << "the game failed; is there a display (xvfb-run)?";
 
   auto prefs = platform::OpenPrefs((dir_ / "data").string());
