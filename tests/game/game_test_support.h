@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,7 +143,8 @@ struct GameWorld {
   }
 
   /// Builds the tree and the managers, then runs the first frame (the controller's start-up).
-  void BuildScene() {
+  /// `configure` sets the controller's scene fields before it is created.
+  void BuildScene(const std::function<void(GameControl&)>& configure = {}) {
     using platform::GameObject;
     GameObject& canvas = scene.CreateGameObject("Canvas");
     canvas.AddComponent<platform::Canvas>();
@@ -208,6 +210,7 @@ struct GameWorld {
     control->catRoomCamera = catRoomCamera;
     control->cameraRoot = cameraRoot;
     control->curRoomRoot = curRoomRoot;
+    if (configure) configure(*control);
     managers.SetActive(true);
     engine.Frame();
   }

@@ -9,6 +9,7 @@ namespace platform {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
+      random_(config_.randomSeed ? config_.randomSeed : std::random_device{}()),
       routines_(clock_),
       timers_(clock_),
       tweens_(std::make_unique<TweenManager>(clock_)),
@@ -16,6 +17,11 @@ Engine::Engine(EngineConfig config)
       prefs_(MakeMemoryPrefs()),
       scene_(std::make_unique<Scene>(*this)) {
   RegisterCoreComponents(registry_);
+}
+
+int Engine::RandomRange(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(random_);
 }
 
 Engine::~Engine() {

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -31,6 +33,8 @@ struct EngineConfig {
   bool headless = true;
   /// Content root; empty picks the default (VELLORAN_CONTENT or the built-in path).
   std::string contentRoot;
+  /// Seed of the engine's random generator; 0 seeds it from the system's entropy source.
+  uint32_t randomSeed = 0;
 };
 
 /// Owns one running game: the scene, clocks, routines, timers, tweens, subsystems and the queue
@@ -51,6 +55,9 @@ class Engine {
   ComponentRegistry& registry() { return registry_; }
   Assets& assets() { return *assets_; }
   const EngineConfig& config() const { return config_; }
+  /// A uniformly drawn integer with minInclusive <= n < maxExclusive; minInclusive when the
+  /// range is empty. Main thread only.
+  int RandomRange(int minInclusive, int maxExclusive);
   ScreenInfo& screen() { return screen_; }
   const ScreenInfo& screen() const { return screen_; }
 
@@ -99,6 +106,7 @@ class Engine {
 
  private:
   EngineConfig config_;
+  std::mt19937 random_;
   ScreenInfo screen_;
   Clock clock_;
   RoutineScheduler routines_;
