@@ -10,6 +10,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
 namespace platform {
@@ -25,6 +26,20 @@ bool OnWindow(const Engine& engine, glm::vec2 p) {
 
 bool InRect(const glm::vec4& rect, glm::vec2 p) {
   return p.x >= rect.x && p.y >= rect.y && p.x < rect.x + rect.z && p.y < rect.y + rect.w;
+}
+
+bool TakesTouches(const GameObject& object) {
+  for (Graphic* g : object.GetComponentsInChildren<Graphic>()) {
+    if (g->raycastTarget && g->enabled()) return true;
+  }
+  return false;
+}
+
+bool IsSelfOrBelow(const GameObject* go, const GameObject& object) {
+  for (; go; go = go->parent()) {
+    if (go == &object) return true;
+  }
+  return false;
 }
 
 /// The colliders to aim at and the body a hit must belong to (null for static scenery).
@@ -50,6 +65,19 @@ std::optional<glm::vec2> AimTap(Engine& engine, const GameObject& object, std::s
     const glm::vec2 centre = rect->ScreenCenter();
     if (!OnWindow(engine, centre)) {
       whyNot = "the centre of its rect is off screen";
+      return std::nullopt;
+    }
+    // A widget that takes touches must be the one a touch at its centre reaches; a bare
+    // container is tapped wherever it is, as before.
+    auto* events = engine.GetSubsystem<EventSystem>();
+    if (!events || !TakesTouches(object)) return centre;
+    const auto hits = events->RaycastAll(centre);
+    if (hits.empty()) {
+      whyNot = "it takes no touches there (hidden or faded out)";
+      return std::nullopt;
+    }
+    if (!IsSelfOrBelow(hits.front().gameObject, object)) {
+      whyNot = "'" + hits.front().gameObject->name + "' covers it";
       return std::nullopt;
     }
     return centre;

@@ -11,7 +11,8 @@ class Engine;
 class GameObject;
 
 /// A point of the window (pixels, origin bottom-left) where a tap reaches `object`:
-/// - an interface object (with a RectTransform): the centre of its rect;
+/// - an interface object (with a RectTransform): the centre of its rect, provided a touch there
+///   reaches the object (or a child of it) when it has graphics that take touches;
 /// - a 3D object with colliders (its own, or those of the body it belongs to): a point whose ray
 ///   from the main camera hits that body first (or, for static scenery, one of the object's own
 ///   colliders) and that no interface graphic covers; points are tried through each collider's

@@ -19,6 +19,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 
@@ -162,6 +163,57 @@ TEST_F(TapAimTest, AnObjectUnderTheInterfaceIsSkippedAndTheInterfaceIsNotTapped)
   ASSERT_EQ(WarningsWith("tap-object 'Plank' skipped: the interface covers").size(), 1u);
   ASSERT_EQ(WarningsWith("tap-object 'Aside' skipped").size(), 1u);
   EXPECT_EQ(WarningsWith("off screen").size(), 1u);
+}
+
+// Interface taps land on the widget named, or not at all: a widget under a popup or in a faded
+// group is skipped with the reason, and a bare container is still tapped at its centre.
+TEST_F(TapAimTest, AWidgetIsTappedOnlyWhereATouchReachesIt) {
+  GameObject& canvas = scene().CreateGameObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto widget = [&](const std::string& name, GameObject& parent) -> GameObject& {
+    GameObject& go = scene().CreateGameObject(name, &parent);
+    go.AddComponent<RectTransform>().SetSizeDelta({200, 200});
+    go.AddComponent<Image>();
+    return go;
+  };
+  GameObject& shown = widget("Shown", canvas);
+  shown.GetComponent<RectTransform>()->SetAnchoredPosition({0, 400});
+  GameObject& label = scene().CreateGameObject("Label", &shown);
+  label.AddComponent<RectTransform>().StretchToParent();
+  label.AddComponent<Image>();  // a child on top is still the widget
+  GameObject& faded = scene().CreateGameObject("Faded", &canvas);
+  faded.AddComponent<RectTransform>().StretchToParent();
+  auto& group = faded.AddComponent<CanvasGroup>();
+  group.blocksRaycasts = false;
+  GameObject& fadedButton = widget("FadedButton", faded);
+  fadedButton.GetComponent<RectTransform>()->SetAnchoredPosition({0, -400});
+  widget("Buried", canvas);
+  GameObject& popup = widget("Popup", canvas);  // drawn over Buried
+  popup.GetComponent<RectTransform>()->SetSizeDelta({400, 400});
+  GameObject& holder = scene().CreateGameObject("Holder", &canvas);
+  holder.AddComponent<RectTransform>().SetSizeDelta({100, 100});
+  engine.Frame();
+
+  struct Case {
+    const char* path;
+    const char* why;  // empty: tapped
+  };
+  for (const Case& c :
+       {Case{"Canvas/Shown", ""}, Case{"Canvas/Faded/FadedButton", "takes no touches"},
+        Case{"Canvas/Buried", "'Popup' covers it"}, Case{"Canvas/Holder", ""}}) {
+    SCOPED_TRACE(c.path);
+    const GameObject* go = scene().Find(c.path);
+    ASSERT_NE(go, nullptr);
+    std::string whyNot;
+    const auto aim = AimTap(engine, *go, whyNot);
+    if (*c.why == 0) {
+      ASSERT_TRUE(aim) << whyNot;
+      EXPECT_EQ(*aim, go->GetComponent<RectTransform>()->ScreenCenter());
+    } else {
+      EXPECT_FALSE(aim);
+      EXPECT_NE(whyNot.find(c.why), std::string::npos) << whyNot;
+    }
+  }
 }
 
 }  // namespace
