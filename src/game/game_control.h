@@ -186,11 +186,16 @@ class GameControl final : public platform::Behaviour {
   void ClearAllChildren(platform::GameObject& root);
   void RefreshStartUi();
   void ResetReplayCount();
+
+ public:
+  // Run from other parts' closures (the ad manager's reward, the satiety tip) and from tests.
   /// The reward of the extra-replay ad: one more earned replay, the pool refilled.
   void AddReplayCountReward();
   /// Back to the main screen, then the cat room a moment later (a level start refused for
   /// lack of satiety).
   void GoToCatRoom();
+
+ private:
   /// Builds a template (a content asset path) under `parent`; null with a log line when the
   /// asset is missing.
   platform::GameObject* InstantiateTemplate(const std::string& path, platform::GameObject* parent);

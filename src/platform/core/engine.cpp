@@ -15,7 +15,8 @@ Engine::Engine(EngineConfig config)
       tweens_(std::make_unique<TweenManager>(clock_)),
       assets_(std::make_unique<Assets>(config_.contentRoot)),
       prefs_(MakeMemoryPrefs()),
-      scene_(std::make_unique<Scene>(*this)) {
+      scene_(std::make_unique<Scene>(*this)),
+      virtualClock_(config_.headless) {
   RegisterCoreComponents(registry_);
 }
 
@@ -63,8 +64,9 @@ void Engine::NotifyContentReplaced() {
   for (auto& s : subsystems_) s->OnContentReplaced();
 }
 
-void Engine::Frame(double realDelta) {
-  const int fixedSteps = clock_.BeginFrame(realDelta);
+void Engine::RunFrame(double delta, bool virtualClock) {
+  virtualClock_ = virtualClock;
+  const int fixedSteps = clock_.BeginFrame(delta);
 
   // 1. Work finished elsewhere reaches the main thread.
   DrainMainThreadQueue();

@@ -65,9 +65,13 @@ class Engine {
   PrefsStore& prefs();
   void SetPrefs(std::unique_ptr<PrefsStore> prefs);
 
-  /// Runs one frame that lasted `realDelta` seconds (headless: the configured virtual delta).
-  void Frame(double realDelta);
-  void Frame() { Frame(config_.headlessFrameDelta); }
+  /// Runs one frame that lasted `realDelta` seconds of real time.
+  void Frame(double realDelta) { RunFrame(realDelta, false); }
+  /// Runs one frame on the virtual clock: the configured delta, and background work the frame
+  /// depends on is waited for, so the same inputs give the same frames.
+  void Frame() { RunFrame(config_.headlessFrameDelta, true); }
+  /// True while frames run on the virtual clock (before the first frame: when headless).
+  bool onVirtualClock() const { return virtualClock_; }
   /// Runs `frames` headless frames.
   void RunFrames(int frames);
 
@@ -120,6 +124,9 @@ class Engine {
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   bool quitRequested_ = false;
+  bool virtualClock_ = true;
+
+  void RunFrame(double delta, bool virtualClock);
 };
 
 /// Registers the core component types (none creatable but those listed) with `registry`.
