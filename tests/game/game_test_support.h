@@ -74,6 +74,10 @@ class TestContent {
     const fs::path game = VELLORAN_CONTENT_DIR;
     for (const char* folder : {"UI", "Prefabs", "Localization", "Scenes", "Rooms", "Food"})
       fs::create_directory_symlink(game / folder, root_ / folder);
+    for (const auto& entry : fs::directory_iterator(game)) {  // "Room_Cat", "FireEffect"...
+      if (entry.path().extension() == ".json")
+        fs::create_symlink(entry.path(), root_ / entry.path().filename());
+    }
     fs::create_directory_symlink(fs::path(GAME_TEST_CONTENT_DIR) / "Items", root_ / "Items");
   }
   ~TestContent() {

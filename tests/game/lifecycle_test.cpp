@@ -4,6 +4,7 @@
 
 #include "game/game_control_button.h"
 #include "game/game_test_support.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
 
@@ -318,8 +319,9 @@ TEST_F(LifecycleTest, TheInLevelMenuPausesUntilAChoice) {
 // screens change: a block that is never released would freeze every input.
 TEST_F(LifecycleTest, TheWayToTheCatRoomBlocksTouchesForHalfASecondOnly) {
   BuildScene();
+  engine.prefs().SetInt("CatRoomTip", 1);  // no first-visit tip over the room
   int clicks = 0;
-  GameObject& button = Rect(*startPanel, "RoomButton");
+  GameObject& button = Rect(*catRoomPanel, "BackButton");
   button.AddComponent<platform::Image>();
   button.AddComponent<platform::Button>().onClick.AddListener([&clicks] { ++clicks; });
   control->curLevel = 1;
@@ -329,14 +331,14 @@ TEST_F(LifecycleTest, TheWayToTheCatRoomBlocksTouchesForHalfASecondOnly) {
   EXPECT_FALSE(control->isGaming);
   ExpectOnlyCamera(startCamera);
   EXPECT_TRUE(stopTouchPanel->activeSelf());
-  Advance(0.34f);  // the main screen has faded in
+  Advance(0.34f);
   Tap(button);
   EXPECT_EQ(clicks, 0) << "still blocked";
-  Advance(0.2f);
+  Advance(0.5f);  // the cat room has opened and faded in
   EXPECT_FALSE(stopTouchPanel->activeSelf());
+  ExpectShown(catRoomPanel, true);
   Tap(button);
-  EXPECT_EQ(clicks, 1) << "touches reach the main screen again";
-  ExpectShown(startPanel, true);
+  EXPECT_EQ(clicks, 1) << "touches reach the cat room";
 }
 
 TEST_F(LifecycleTest, TheLanguagePopupOpensWithoutPausing) {

@@ -1,6 +1,7 @@
 // Headless runs repeat exactly: the same script from a fresh start stores the same progress every
 // time, and the scripted taps win level 1.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_run.h"
@@ -16,7 +17,11 @@ TEST(HeadlessPlay, TheSameScriptStoresTheSameProgressEveryRunAndWinsLevelOne) {
     ASSERT_EQ(RunGame(dir, "--headless --frames 1800 --script " + Script("win_level1.txt"),
                       dir / "log.txt"),
               0);
-    runs.push_back(ReadStore(dir));
+    StoredPrefs stored = ReadStore(dir);
+    // Made fresh for each new player or read off the wall clock: not part of the play.
+    for (const char* key : {"PlayerId", "GetOnlinePlayerCount_PlayerId", "LastFeedTime"})
+      stored.erase(key);
+    runs.push_back(std::move(stored));
   }
   const StoredPrefs& first = runs.front();
   ASSERT_TRUE(first.contains("LS0")) << "nothing stored: did the main scene ever load?";
