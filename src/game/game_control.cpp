@@ -77,7 +77,8 @@ void GameControl::Start() {
   LoadCoinAdsTime();
   SetStartItem();
   LoadItemGuides();
-  LoadRandomLevelLists();
+  LoadUsedRandomIndex();
+  LoadUnUsedRandomIndex();
 
   if (UiManager* ui = UiManager::Instance.get()) {
     SetPanelDirect(ui->StartPanel, true);

@@ -48,15 +48,6 @@ void GameControl::LoadItemGuides() {
   ItemInfo::LoadGuideIndex(engine().prefs());
 }
 
-// Takes effect when the challenge mode lands: LoadUsedRandomIndex(); LoadUnUsedRandomIndex().
-void GameControl::LoadRandomLevelLists() {}
-
-// Takes effect when the challenge mode lands: RandomGameStart().
-void GameControl::StartRandomLevel() {}
-
-// Takes effect when the challenge mode lands: RefreshRandomLevelIndex().
-void GameControl::DrawNextRandomLevel() {}
-
 // Takes effect when the level grid lands: RefreshChooseLevelPanel().
 void GameControl::RefreshLevelGrid() {}
 
