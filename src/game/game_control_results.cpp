@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/popup.h"
@@ -119,6 +120,8 @@ GameObject* GameControl::OpenResultPopup(const Ref<GameObject>& panel, const cha
 void GameControl::GameSuccess() {
   if (!isGaming) return;
   isGaming = false;
+  // The level's records (coins, stars, the next level, the challenge rank) land in one commit.
+  platform::PrefsBatch records(engine().prefs());
   UiManager* ui = UiManager::Instance.get();
   Ref<GameControl> self(this);
 

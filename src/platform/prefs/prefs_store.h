@@ -22,6 +22,24 @@ class PrefsStore {
   virtual bool HasKey(std::string_view key) = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
+
+  /// The writes and deletes until the matching EndBatch land together, in one durable commit
+  /// at EndBatch (a nested batch joins the outer one): a crash before it loses all of them,
+  /// never some. Reads inside the batch see its writes. Use PrefsBatch.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+};
+
+/// A batch of the store for as long as it lives.
+class PrefsBatch {
+ public:
+  explicit PrefsBatch(PrefsStore& store) : store_(store) { store_.BeginBatch(); }
+  ~PrefsBatch() { store_.EndBatch(); }
+  PrefsBatch(const PrefsBatch&) = delete;
+  PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+ private:
+  PrefsStore& store_;
 };
 
 /// Keeps everything in memory; for unit tests and as the fallback when the file cannot be used.

@@ -306,14 +306,45 @@ std::string SqlitePrefs::Init() {
 }
 
 std::optional<std::string> SqlitePrefs::Commit(sqlite::Statement& statement) {
-  int rc = begin_.Run();
+  int rc = SQLITE_DONE;
+  const bool inBatch = batchDepth_ > 0;
+  if (!inBatch || !batchOpen_) rc = begin_.Run();
+  if (inBatch && rc == SQLITE_DONE) batchOpen_ = true;
   if (rc == SQLITE_DONE) rc = statement.Run();
-  if (rc == SQLITE_DONE) rc = commit_.Run();
+  if (rc == SQLITE_DONE && !inBatch) rc = commit_.Run();
   statement.Reset();
   if (rc == SQLITE_DONE) return std::nullopt;
   std::string error = db_.Error();
   if (!sqlite3_get_autocommit(db_.get())) rollback_.Run();
+  batchOpen_ = false;
   return error;
+}
+
+void SqlitePrefs::BeginBatch() {
+  ++batchDepth_;
+}
+
+void SqlitePrefs::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  if (batchOpen_) {
+    batchOpen_ = false;
+    if (commit_.Run() != SQLITE_DONE) {
+      const std::string error = db_.Error();
+      if (!sqlite3_get_autocommit(db_.get())) rollback_.Run();
+      KeepBatchInMemory("cannot save a batch of changes", error);
+    }
+  }
+  batchChanges_.clear();
+}
+
+void SqlitePrefs::Committed() {
+  if (batchDepth_ == 0) batchChanges_.clear();
+}
+
+void SqlitePrefs::KeepBatchInMemory(std::string_view failure, std::string_view error) {
+  KeepInMemory(failure, error);
+  for (auto& change : batchChanges_) change(*session_);
+  batchChanges_.clear();
 }
 
 void SqlitePrefs::KeepInMemory(std::string_view failure, std::string_view error) {
@@ -333,33 +364,41 @@ void SqlitePrefs::KeepInMemory(std::string_view failure, std::string_view error)
 
 void SqlitePrefs::Write(std::string_view key, const Value& value) {
   if (!session_) {
+    // Kept until it is in the file: a failed write moves it to the session store.
+    batchChanges_.push_back(
+        [k = std::string(key), value](PrefsStore& store) { Apply(store, k, value); });
     upsert_.Bind(1, key);
     upsert_.Bind(2, static_cast<int>(value.index()) + kInt);
     if (auto* i = std::get_if<int>(&value)) upsert_.Bind(3, *i);
     if (auto* f = std::get_if<float>(&value)) upsert_.Bind(3, static_cast<double>(*f));
     if (auto* s = std::get_if<std::string>(&value)) upsert_.Bind(3, std::string_view(*s));
     auto error = Commit(upsert_);
-    if (!error) return;
-    KeepInMemory("cannot save '" + std::string(key) + "'", *error);
+    if (!error) return Committed();
+    KeepBatchInMemory("cannot save '" + std::string(key) + "'", *error);
+    return;
   }
   Apply(*session_, key, value);
 }
 
 void SqlitePrefs::DeleteKey(std::string_view key) {
   if (!session_) {
+    batchChanges_.push_back([k = std::string(key)](PrefsStore& store) { store.DeleteKey(k); });
     delete_.Bind(1, key);
     auto error = Commit(delete_);
-    if (!error) return;
-    KeepInMemory("cannot delete '" + std::string(key) + "'", *error);
+    if (!error) return Committed();
+    KeepBatchInMemory("cannot delete '" + std::string(key) + "'", *error);
+    return;
   }
   session_->DeleteKey(key);
 }
 
 void SqlitePrefs::DeleteAll() {
   if (!session_) {
+    batchChanges_.push_back([](PrefsStore& store) { store.DeleteAll(); });
     auto error = Commit(deleteAll_);
-    if (!error) return;
-    KeepInMemory("cannot delete all preferences", *error);
+    if (!error) return Committed();
+    KeepBatchInMemory("cannot delete all preferences", *error);
+    return;
   }
   session_->DeleteAll();
 }

@@ -4,12 +4,14 @@
 // with type 1 = 32-bit int, 2 = float, 3 = string. The file runs in WAL mode with
 // synchronous=FULL and every write is its own transaction, so a setter's value is on disk when
 // the setter returns.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/prefs/prefs_store.h"
 
@@ -103,6 +105,8 @@ class SqlitePrefs final : public PrefsStore {
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  void BeginBatch() override;
+  void EndBatch() override;
 
   /// False once a write has failed: from then on the store keeps every value in memory for the
   /// rest of the session and no longer touches the file.
@@ -113,9 +117,14 @@ class SqlitePrefs final : public PrefsStore {
   /// Opens the file and prepares the statements; the reason when that fails, else empty.
   std::string Init();
   void Write(std::string_view key, const Value& value);
-  /// Runs one bound write statement in its own transaction and resets it. The error text when
-  /// the transaction did not commit.
+  /// Runs one bound write statement in its own transaction (or the open batch's) and resets
+  /// it. The error text when it did not commit (or run).
   std::optional<std::string> Commit(sqlite::Statement& statement);
+  /// After a failed write inside a batch: the session store gets the batch's changes too,
+  /// since the rollback took them out of the file.
+  void KeepBatchInMemory(std::string_view failure, std::string_view error);
+  /// A change is in the file (or in the open batch).
+  void Committed();
   /// Reads a key; false (with an error logged) when the file cannot be read.
   bool Load(std::string_view key, std::optional<Value>& value);
   template <typename T>
@@ -129,6 +138,11 @@ class SqlitePrefs final : public PrefsStore {
   sqlite::Statement begin_, commit_, rollback_;
   sqlite::Statement select_, upsert_, delete_, deleteAll_;
   std::unique_ptr<PrefsStore> session_;
+  int batchDepth_ = 0;
+  bool batchOpen_ = false;  ///< BEGIN has run for the batch
+  /// The changes not yet committed to the file (the batch's so far), to replay on the session
+  /// store when the commit fails.
+  std::vector<std::function<void(PrefsStore&)>> batchChanges_;
 };
 
 }  // namespace platform

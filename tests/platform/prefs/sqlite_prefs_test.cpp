@@ -456,6 +456,65 @@ class Environment {
   std::optional<std::string> saved_;
 };
 
+TEST(SqlitePrefs, ABatchLandsInTheFileAllAtOnce) {
+  TempDir tmp;
+  auto prefs = OpenSqlite(tmp.path());
+  auto other = OpenSqlite(tmp.path());  // what a restart after a crash would read
+  ASSERT_NE(prefs, nullptr);
+  ASSERT_NE(other, nullptr);
+  prefs->SetInt("Coin", 10);
+  prefs->SetInt("Old", 1);
+  {
+    PrefsBatch batch(*prefs);
+    prefs->SetInt("Coin", 25);
+    {
+      PrefsBatch inner(*prefs);  // joins the outer batch
+      prefs->SetInt("LS0", 3);
+    }
+    prefs->DeleteKey("Old");
+    EXPECT_EQ(prefs->GetInt("Coin"), 25) << "the batch reads its own writes";
+    EXPECT_EQ(prefs->GetInt("LS0"), 3);
+    EXPECT_EQ(other->GetInt("Coin"), 10) << "nothing is in the file before the batch ends";
+    EXPECT_FALSE(other->HasKey("LS0"));
+    EXPECT_TRUE(other->HasKey("Old"));
+  }
+  EXPECT_EQ(other->GetInt("Coin"), 25);
+  EXPECT_EQ(other->GetInt("LS0"), 3);
+  EXPECT_FALSE(other->HasKey("Old"));
+  EXPECT_TRUE(prefs->Persistent());
+  prefs->SetInt("Coin", 26);  // single writes commit on their own again
+  EXPECT_EQ(other->GetInt("Coin"), 26);
+}
+
+TEST(SqlitePrefs, AFailedBatchKeepsAllOfItInMemoryAndNoneInTheFile) {
+  TempDir tmp;
+  const fs::path file = tmp.path() / "prefs.sqlite3";
+  auto prefs = OpenSqlite(tmp.path());
+  ASSERT_NE(prefs, nullptr);
+  prefs->SetInt("Coin", 10);
+  prefs->SetInt("LS0", 1);
+  LogRecorder log;
+  {
+    NoFileWrites full;
+    PrefsBatch batch(*prefs);
+    prefs->SetInt("Coin", 40);
+    prefs->SetInt("LS0", 3);
+    prefs->SetInt("LS1", 0);
+  }
+  EXPECT_FALSE(prefs->Persistent());
+  EXPECT_EQ(log.Lines(LogLevel::Error, "'" + file.string() + "'").size(), 1u);
+  EXPECT_EQ(prefs->GetInt("Coin"), 40);
+  EXPECT_EQ(prefs->GetInt("LS0"), 3);
+  EXPECT_EQ(prefs->GetInt("LS1", -1), 0);
+  prefs.reset();
+
+  auto reopened = OpenSqlite(tmp.path());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetInt("Coin"), 10) << "all of the batch or none of it";
+  EXPECT_EQ(reopened->GetInt("LS0"), 1);
+  EXPECT_FALSE(reopened->HasKey("LS1"));
+}
+
 TEST(DefaultDataDir, FollowsTheXdgRules) {
   Environment xdg("XDG_DATA_HOME"), home("HOME");
   home.Set("/home/cat");
