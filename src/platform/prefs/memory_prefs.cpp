@@ -41,8 +41,6 @@ class MemoryPrefs final : public PrefsStore {
 
 }  // namespace
 
-std::unique_ptr<PrefsStore> MakeMemoryPrefs() {
-  return std::make_unique<MemoryPrefs>();
-}
+std::unique_ptr<PrefsStore> MakeMemoryPrefs() { return std::make_unique<MemoryPrefs>(); }
 
 }  // namespace platform
