@@ -53,6 +53,8 @@ const std::map<std::string, Operation>& Operations() {
        [](GameControl& c, const std::string&) { c.ShareLastScreenshoot(); }},
       {"ShowLevelTarget", [](GameControl& c, const std::string&) { c.ShowLevelTarget(); }},
       {"PlayNextLevel", [](GameControl& c, const std::string&) { PlayNextLevel(c); }},
+      {"AddCoinAdsButtonClick",
+       [](GameControl& c, const std::string&) { c.AddCoinAdsButtonClick(); }},
       {"ComingSoon",
        [](GameControl&, const std::string&) {
          if (UiManager* ui = UiManager::Instance.get())

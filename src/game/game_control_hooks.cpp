@@ -1,5 +1,7 @@
 // Where the controller calls into parts of the game that are not here yet. Each function is the
 // one place to fill in when its part lands; until then it does the least surprising thing.
+#include "ads/ads_manager.h"
+#include "ads/channel_manager.h"
 #include "game/game_control.h"
 #include "items/game_item_root.h"
 #include "items/item_info.h"
@@ -20,13 +22,20 @@ int GameControl::CatCurrentRepletion() {
 // Takes effect when the satiety store lands: AddCatRepletion(add).
 void GameControl::TakeCatRepletion(int) {}
 
-// Takes effect when the ad manager lands: AdsManager::Instance->PlayForceAd().
-void GameControl::PlayForcedAd() {}
+void GameControl::PlayForcedAd() {
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->PlayForceAd();
+}
 
-// Takes effect when the ad manager lands:
-//   AdsManager::Instance->PlayAd(RewardType::AddReplayCount, [this] { AddReplayCountReward(); });
 void GameControl::RequestExtraReplayAd() {
-  Log::Warning("no ad manager yet: the extra-replay ad (reward type 7) is not shown");
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) {
+    Log::Error("no AdsManager in the scene: the extra-replay ad is not shown");
+    return;
+  }
+  platform::Ref<GameControl> self(this);
+  ads->PlayAd(RewardType::AddReplayCount, [self] {
+    if (self) self->AddReplayCountReward();
+  });
 }
 
 // Takes effect when the audio manager lands: AudioManager::Instance->PlayMainBgm().
@@ -46,8 +55,9 @@ void GameControl::ShowPlayerRoom() {}
 // Takes effect when the shop and cat-room panels land: OpenCatRoomPanel().
 void GameControl::OpenCatRoom() {}
 
-// Takes effect when the coin ads land: lastAddCoinAdsTime = GetLastCoinAdsTime().
-void GameControl::LoadCoinAdsTime() {}
+void GameControl::LoadCoinAdsTime() {
+  lastAddCoinAdsTime = GetLastCoinAdsTime();
+}
 
 // The seen list of the guide table; the encyclopedia panel that shows the entries comes later.
 void GameControl::LoadItemGuides() {
@@ -66,11 +76,10 @@ void GameControl::DrawNextRandomLevel() {}
 // Takes effect when the level grid lands: RefreshChooseLevelPanel().
 void GameControl::RefreshLevelGrid() {}
 
-// Takes effect when the channel manager lands (ChannelManager::Instance->channel), or as soon as
-// the application hands the loaded settings' "channel" to the game. Until then: no channel, so
-// the base allowance of 10.
+// Without a channel manager: no channel, so the base allowance.
 std::string GameControl::ChannelName() {
-  return {};
+  const ChannelManager* channel = ChannelManager::Instance.get();
+  return channel ? ChannelManager::ChannelName(channel->channel) : std::string();
 }
 
 }  // namespace velloran

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "ads/ads_manager.h"
+#include "ads/analytics_manager.h"
 #include "game/game_control.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -154,7 +157,7 @@ void GameControl::GameSuccess() {
     SetText(popup, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
     AddCoin(levelAddCoin);
     SetChallengeRank(rank + 1);
-    ReportLevelAnalytics("CompleteChallenge");
+    ReportLevelAnalytics(&AnalyticsManager::CompleteChallenge);
     return;
   }
 
@@ -197,7 +200,7 @@ void GameControl::GameSuccess() {
 
   SaveLevelStar(curLevel, rating);
   SaveLevelStar(curLevel + 1, 0);
-  ReportLevelAnalytics("CompleteLevel");
+  ReportLevelAnalytics(&AnalyticsManager::CompleteLevel);
 }
 
 void GameControl::GameFail() {
@@ -233,7 +236,7 @@ void GameControl::GameFail() {
         if (self) self->RefreshLevelReward();
       });
     });
-    ReportLevelAnalytics("FailChallenge");
+    ReportLevelAnalytics(&AnalyticsManager::FailChallenge);
   } else {
     SetActive(popup, "RealSkipLevelButton", isSkipLevel);
     SetActive(popup, "SkipLevelButton", !isSkipLevel);
@@ -249,7 +252,7 @@ void GameControl::GameFail() {
         if (self) self->SkipLevelReward();
       });
     });
-    ReportLevelAnalytics("FailLevel");
+    ReportLevelAnalytics(&AnalyticsManager::FailLevel);
   }
   SetText(popup, "ReplayButton/ReplayCount", std::to_string(replayCount));
 }
@@ -321,12 +324,14 @@ void GameControl::ShowRewardAddedTips() {
   ui->ShowTips(GetTranslation("奖励已增加！"), true, chime, chime);
 }
 
-// Takes effect when the ad manager lands:
-//   AdsManager::Instance->PlayAd(static_cast<RewardType>(type), std::move(rewardAction));
-// Until then no ad is shown and nothing is paid; the popup stays as it is.
-void GameControl::PlayResultAd(ResultAd type, std::function<void()>) {
-  Log::Warning("no ad manager yet: the result ad (reward type ", static_cast<int>(type),
+void GameControl::PlayResultAd(ResultAd type, std::function<void()> rewardAction) {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) {
+    Log::Error("no AdsManager in the scene: the result ad (reward type ", static_cast<int>(type),
                ") is not shown");
+    return;
+  }
+  ads->PlayAd(static_cast<RewardType>(type), std::move(rewardAction));
 }
 
 // Takes effect when the challenge leaderboard lands: LeaderBoard::Instance->GetPlayerRankLevel().
@@ -337,14 +342,13 @@ int GameControl::ChallengeRankLevel() {
 // Takes effect when the challenge leaderboard lands: LeaderBoard::Instance->SetLevelRank(level).
 void GameControl::SetChallengeRank(int) {}
 
-// Takes effect when the analytics manager lands: AnalyticsManager::Instance-><operation>(
-// std::to_string(curLevel)), the operation being CompleteLevel, FailLevel, CompleteChallenge or
-// FailChallenge.
-void GameControl::ReportLevelAnalytics(const char* operation) {
-  Log::Debug("analytics: ", operation, " ", curLevel);
+void GameControl::ReportLevelAnalytics(void (AnalyticsManager::*report)(std::string_view)) {
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance.get())
+    (analytics->*report)(std::to_string(curLevel));
 }
 
-// Takes effect when the audio manager lands: AudioManager::Instance->PlayPurchaseSound().
-void GameControl::PlayPurchaseSound() {}
+void GameControl::PlayPurchaseSound() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayPurchaseSound();
+}
 
 }  // namespace velloran
