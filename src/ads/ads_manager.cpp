@@ -20,14 +20,22 @@ int AdsManager::maxForceFlag = 3;
 
 std::string RewardTypeName(RewardType type) {
   switch (type) {
-    case RewardType::None: return "None";
-    case RewardType::SkipLevel: return "SkipLevel";
-    case RewardType::CoinMultiply: return "CoinMultiply";
-    case RewardType::AddCoin: return "AddCoin";
-    case RewardType::RefreshLevel: return "RefreshLevel";
-    case RewardType::SimpleSkipLevel: return "SimpleSkipLevel";
-    case RewardType::GetRoom: return "GetRoom";
-    case RewardType::AddReplayCount: return "AddReplayCount";
+    case RewardType::None:
+      return "None";
+    case RewardType::SkipLevel:
+      return "SkipLevel";
+    case RewardType::CoinMultiply:
+      return "CoinMultiply";
+    case RewardType::AddCoin:
+      return "AddCoin";
+    case RewardType::RefreshLevel:
+      return "RefreshLevel";
+    case RewardType::SimpleSkipLevel:
+      return "SimpleSkipLevel";
+    case RewardType::GetRoom:
+      return "GetRoom";
+    case RewardType::AddReplayCount:
+      return "AddReplayCount";
   }
   return std::to_string(static_cast<int>(type));
 }
@@ -76,8 +84,8 @@ void AdsManager::PlayRewardAd() {
 
 void AdsManager::AdsCountDown(bool isTry, int waitTime, std::function<void()> onEnd) {
   const auto* app = engine().GetSubsystem<platform::Application>();
-  const bool online = app && app->internetReachability() !=
-                                 platform::InternetReachability::NotReachable;
+  const bool online =
+      app && app->internetReachability() != platform::InternetReachability::NotReachable;
   if (isTry && online) {
     const double now = clock().realtimeSinceStartup;
     if (now > lastTryTime + 0.5) {

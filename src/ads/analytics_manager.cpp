@@ -17,14 +17,26 @@ void AnalyticsManager::Report(std::string_view event, std::string_view value) {
     analytics->Report(event, value);
 }
 
-void AnalyticsManager::BuyItem(std::string_view item) { Report("BuyItem", item); }
-void AnalyticsManager::GradeRoom(std::string_view id) { Report("GradeRoom", id); }
+void AnalyticsManager::BuyItem(std::string_view item) {
+  Report("BuyItem", item);
+}
+void AnalyticsManager::GradeRoom(std::string_view id) {
+  Report("GradeRoom", id);
+}
 void AnalyticsManager::CompleteChallenge(std::string_view level) {
   Report("CompleteChallenge", level);
 }
-void AnalyticsManager::FailChallenge(std::string_view level) { Report("FailChallenge", level); }
-void AnalyticsManager::CompleteLevel(std::string_view level) { Report("CompleteLevel", level); }
-void AnalyticsManager::FailLevel(std::string_view level) { Report("FailLevel", level); }
-void AnalyticsManager::PlayAdsEnd(std::string_view ads) { Report("PlayAdsEnd", ads); }
+void AnalyticsManager::FailChallenge(std::string_view level) {
+  Report("FailChallenge", level);
+}
+void AnalyticsManager::CompleteLevel(std::string_view level) {
+  Report("CompleteLevel", level);
+}
+void AnalyticsManager::FailLevel(std::string_view level) {
+  Report("FailLevel", level);
+}
+void AnalyticsManager::PlayAdsEnd(std::string_view ads) {
+  Report("PlayAdsEnd", ads);
+}
 
 }  // namespace velloran

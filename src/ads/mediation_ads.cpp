@@ -249,7 +249,8 @@ void MediationAds::loadRewardVideo() {
   platform::AdService* service = Service();
   if (!service) return;
   if (!rewardVideoCallback) {
-    rewardVideoCallback = std::make_shared<RewardedVideoCallback>(platform::Ref<MediationAds>(this));
+    rewardVideoCallback =
+        std::make_shared<RewardedVideoCallback>(platform::Ref<MediationAds>(this));
     service->SetRewardedVideoListener(rewardVideoCallback);
     Log::Debug("ads: rewarded video listener registered");
   }
@@ -354,7 +355,8 @@ void MediationAds::AdEnded() {
 }
 
 void MediationAds::SetVolume(float volume) {
-  if (auto* audio = engine().GetSubsystem<platform::AudioSystem>()) audio->SetListenerVolume(volume);
+  if (auto* audio = engine().GetSubsystem<platform::AudioSystem>())
+    audio->SetListenerVolume(volume);
 }
 
 void MediationAds::ReportAdsEnd() {

@@ -51,8 +51,8 @@ void GameControl::AddCoinAdsButtonClick() {
   platform::Ref<platform::Popup> shown(popup);
 
   if (GameObject* image = root.Find("WaitCoinAdsImage")) {
-    const double wait = CoinAdsWaitSeconds(lastAddCoinAdsTime,
-                                           platform::WallClock::NowOf(engine()), addCoinAdsWait);
+    const double wait = CoinAdsWaitSeconds(lastAddCoinAdsTime, platform::WallClock::NowOf(engine()),
+                                           addCoinAdsWait);
     if (wait > 0) {
       if (auto* label = image->GetComponentInChildren<platform::Text>())
         label->text = ClockText(wait);

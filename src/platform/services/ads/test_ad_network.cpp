@@ -296,12 +296,12 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
       // event has been handed over there.
       After(config.videoSeconds / 2, [this, weak, kind, placement, failed] {
         *failed = true;
-        Raise(kind, Event::ShowFailed, placement, {}, {AdErrorCode::ForcedFailure,
-                                                       "playback failure forced by settings"},
-              false);
+        Raise(kind, Event::ShowFailed, placement, {},
+              {AdErrorCode::ForcedFailure, "playback failure forced by settings"}, false);
         engine.PostToMainThread([weak] {
           auto core = weak.lock();
-          if (core && core->fullScreenView) core->engine.scene().Destroy(core->fullScreenView.get());
+          if (core && core->fullScreenView)
+            core->engine.scene().Destroy(core->fullScreenView.get());
         });
       });
     }
