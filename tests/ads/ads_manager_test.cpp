@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct RewardCase {
   int coinsAfter;  // from 500, with levelAddCoin 36
   int levelAddCoinAfter;
 };
+
+void PrintTo(const RewardCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RewardTest : public ::testing::TestWithParam<RewardCase> {};
 
@@ -76,6 +81,10 @@ struct FailureCase {
   std::function<void(platform::Settings&)> configure;
   bool closeEarly;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 
