@@ -1,5 +1,10 @@
 #include "game/register_game_components.h"
 
+#include "ads/ads_manager.h"
+#include "ads/analytics_manager.h"
+#include "ads/channel_manager.h"
+#include "ads/mediation_ads.h"
+#include "ads/tavisk_divice_id.h"
 #include "game/game_control.h"
 #include "game/game_control_button.h"
 #include "items/bomb.h"
@@ -54,6 +59,11 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<PlaySound>("PlaySound");
   registry.Register<OpenUrl>("OpenUrl");
   registry.Register<EmptyRaycast>("EmptyRaycast");
+  registry.Register<AdsManager>("AdsManager");
+  registry.Register<MediationAds>("MediationAds");
+  registry.Register<AnalyticsManager>("AnalyticsManager");
+  registry.Register<ChannelManager>("ChannelManager");
+  registry.Register<TaviskDiviceId>("TaviskDiviceId");
   // The level items.
   registry.Register<GameItemRoot>("GameItemRoot");
   registry.Register<GameItem>("GameItem");
