@@ -184,6 +184,7 @@ class GameControl final : public platform::Behaviour {
 
   // Calls into parts of the game that arrive later; each says what it waits for
   // (game_control_hooks.cpp).
+  friend class Food;  // a cake feeds the cat through the satiety calls
   int CatCurrentRepletion();
   void TakeCatRepletion(int add);
   void PlayForcedAd();
