@@ -7,9 +7,11 @@
 #include "game/game_control.h"
 #include "game/register_game_components.h"
 #include "items/cat.h"
+#include "items/game_item.h"
 #include "items/game_item_root.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/scene_manager.h"
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -112,6 +114,37 @@ bool LevelPlayer::StartLevel(int index, std::string* why) {
   }
   // The controller attaches the item set itself once its hook is filled in.
   if (!built->GetComponent<GameItemRoot>()) built->AddComponent<GameItemRoot>();
+  return WaitUntilReady(why);
+}
+
+bool LevelPlayer::StartLevel(const std::string& asset, std::string* why) {
+  auto prefab = engine_->assets().Load(asset);
+  if (!prefab) {
+    if (why) *why = "no level asset '" + asset + "'";
+    return false;
+  }
+  GameControl* gc = GameControl::Instance.get();
+  if (!gc) {
+    if (why) *why = "the main scene has no GameControl";
+    return false;
+  }
+  gc->curLevel = 0;
+  gc->GameStart();
+  if (!gc->isGaming || !gc->itemPosition) {
+    if (why) *why = "the level did not start";
+    return false;
+  }
+  for (GameObject* child : gc->itemPosition->children()) engine_->scene().DestroyImmediate(*child);
+  GameObject* built = engine_->scene().Instantiate(*prefab, gc->itemPosition.get());
+  if (!built) {
+    if (why) *why = "level asset '" + asset + "' could not be built";
+    return false;
+  }
+  built->AddComponent<GameItemRoot>();
+  return WaitUntilReady(why);
+}
+
+bool LevelPlayer::WaitUntilReady(std::string* why) {
   for (int frame = 0; frame < 300; ++frame) {
     engine_->Frame();
     if (itemRoot() && itemRoot()->hasReady) return true;
@@ -238,6 +271,9 @@ bool LevelPlayer::TapItem(const std::string& name, std::string* why) {
   const platform::Ref<GameObject> tapped(item);
   Press(point);
   if (tapped && tapped->GetComponent<platform::Rigidbody>()) {
+    // A nesting doll stays after its first tap: the tap counts when the item took it.
+    const GameItem* taken = tapped->GetComponent<GameItem>();
+    if (taken && taken->hasClick) return true;
     if (why) *why = "the tap on '" + name + "' did not take it away";
     return false;
   }
