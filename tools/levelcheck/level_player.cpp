@@ -269,11 +269,13 @@ bool LevelPlayer::TapItem(const std::string& name, std::string* why) {
     return false;
   }
   const platform::Ref<GameObject> tapped(item);
+  const GameItem* kind = item->GetComponent<GameItem>();
+  const bool tappedBefore = kind && kind->hasClick;
   Press(point);
   if (tapped && tapped->GetComponent<platform::Rigidbody>()) {
     // A nesting doll stays after its first tap: the tap counts when the item took it.
     const GameItem* taken = tapped->GetComponent<GameItem>();
-    if (taken && taken->hasClick) return true;
+    if (taken && taken->hasClick && !tappedBefore) return true;
     if (why) *why = "the tap on '" + name + "' did not take it away";
     return false;
   }
