@@ -24,6 +24,7 @@
 #include "items/star.h"
 #include "items/trigger_on_target.h"
 #include "platform/core/registry.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -33,6 +34,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameControlButton>("GameControlButton");
   registry.Register<SceneLoader>("SceneLoader");
   registry.Register<UiManager>("UiManager");
+  registry.Register<AudioManager>("AudioManager");
   // The level items.
   registry.Register<GameItemRoot>("GameItemRoot");
   registry.Register<GameItem>("GameItem");
