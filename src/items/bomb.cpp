@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -80,7 +81,7 @@ void Bomb::DoBomb() {
     }
   }
   SetBombEffect();
-  PlayBombSound();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->SetAndPlaySound(kBoomSound);
   DestroySelf();
 }
 

@@ -15,6 +15,7 @@ class Bomb : public GameItem {
   static constexpr float kCatHitDistance = 1;
   /// The push (N) that rolls a tapped-kind bomb away once it lies on the ground.
   static constexpr glm::vec3 kGroundPush{5, 0, 5};
+  static constexpr const char* kBoomSound = "Sounds/BombBoom";
 
   BombType bombType = BombType::ClickBomb;
   /// Reach of the blast, metres.
@@ -38,10 +39,6 @@ class Bomb : public GameItem {
 
  private:
   void SetBombEffect();
-
-  // Takes effect when the audio manager lands: AudioManager::Instance->SetAndPlaySound(
-  // "Sounds/BombBoom").
-  void PlayBombSound() {}
 
   platform::Ref<platform::Rigidbody> rigidbody;
   platform::Ref<platform::GameObject> groundDisable;

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tween.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -93,7 +94,7 @@ void Clock::DestroySelf() {
     LeaveItemSet();
   }
   if (control) control->RefreshGameItemCountText();
-  PlayClickItemSound();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayClickItemSound();
   SetItemDestroyEffect();
 }
 

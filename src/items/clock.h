@@ -39,9 +39,6 @@ class Clock : public GameItem {
   /// Stops taking copies: a tapped clock no longer listens.
   void StopListening();
 
-  // Takes effect when the audio manager lands: AudioManager::Instance->PlayClickItemSound().
-  void PlayClickItemSound() {}
-
   platform::Ref<platform::GameObject> lastClickItemRoot;
   platform::Ref<platform::GameObject> lastClickItem;
   platform::Ref<GameItemRoot> listenRoot_;

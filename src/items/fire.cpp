@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -36,7 +37,7 @@ void Fire::SetFire() {
   if (!flames) return;
   flames->transform().SetPosition(transform().position());
   flames->transform().SetRotation(glm::quat(1, 0, 0, 0));
-  PlayFireSound();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->SetAndPlaySound(kLightSound);
 }
 
 void Fire::OnTriggerEnter(platform::Collider& other) {

@@ -13,6 +13,7 @@ class Fire : public platform::Behaviour {
   static constexpr float kOutSeconds = 0.2f;
   /// The flame effect (content path).
   static constexpr const char* kFireEffect = "FireEffect";
+  static constexpr const char* kLightSound = "Sounds/FireWhoosh";
 
   void Start() override;
   void OnTriggerEnter(platform::Collider& other) override;
@@ -23,10 +24,6 @@ class Fire : public platform::Behaviour {
 
  private:
   void SetFire();
-
-  // Takes effect when the audio manager lands: AudioManager::Instance->SetAndPlaySound(
-  // "Sounds/FireWhoosh").
-  void PlayFireSound() {}
 
   bool isOut_ = false;
   /// The cat catches fire once per fire, not once per collider of it that enters.

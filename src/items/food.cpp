@@ -7,6 +7,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -18,7 +19,7 @@ void Food::OnTriggerEnter(platform::Collider& other) {
   platform::Tween::Scale(transform(), glm::vec3(0), kEatSeconds).OnComplete([self] {
     if (self) self->scene().Destroy(*self);
   });
-  PlayEatSound();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->SetAndPlaySound(eatSound);
 }
 
 void Food::OnDestroy() {

@@ -22,9 +22,6 @@ class Food final : public platform::Behaviour {
   void Fields(platform::FieldVisitor& v) override;
 
  private:
-  // Takes effect when the audio manager lands: AudioManager::Instance->SetAndPlaySound(eatSound).
-  void PlayEatSound() {}
-
   bool hasHitCat = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/tween/tween.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -48,7 +49,7 @@ void Matryoshka::RealDestroySelf() {
 }
 
 void Matryoshka::DestroySelf() {
-  PlayClickItemSound();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayClickItemSound();
 }
 
 }  // namespace velloran

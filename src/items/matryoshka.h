@@ -26,9 +26,6 @@ class Matryoshka : public GameItem {
   void NextStage();
   void RealDestroySelf();
 
-  // Takes effect when the audio manager lands: AudioManager::Instance->PlayClickItemSound().
-  void PlayClickItemSound() {}
-
   int curIndex = 0;
   std::vector<platform::Ref<platform::GameObject>> modles;
 };

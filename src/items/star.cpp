@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -38,7 +39,7 @@ void Star::Blast() {
     SetStarEffect(body->position());
     item->DoStarEffect();
   }
-  PlayStarSound();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->SetAndPlaySound(kBlastSound);
   GameControl::GamePause(kPauseId);
   hasPaused_ = true;
 }
@@ -71,7 +72,7 @@ void Star::DestroySelf() {
     if (hasAddGameItemCount) control->clickItemCount += 1;
     control->RefreshGameItemCountText();
   }
-  PlayClickItemSound();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayClickItemSound();
   SetItemDestroyEffect();
 }
 

@@ -12,6 +12,7 @@ class Star : public GameItem {
   /// Seconds of the star's shrink (unscaled): the length of the pause.
   static constexpr float kShrinkSeconds = 0.3f;
   static constexpr const char* kPauseId = "Star";
+  static constexpr const char* kBlastSound = "Sounds/StarSparkle";
 
   /// Reach of the blast, metres.
   float radius = 1.5f;
@@ -26,11 +27,6 @@ class Star : public GameItem {
  private:
   void Blast();
   void SetStarEffect(glm::vec3 position);
-
-  // Takes effect when the audio manager lands: AudioManager::Instance->PlayClickItemSound(),
-  // and SetAndPlaySound("Sounds/StarSparkle") for the blast.
-  void PlayClickItemSound() {}
-  void PlayStarSound() {}
 
   platform::Ref<platform::Rigidbody> rigidbody;
   /// This star holds one "Star" entry of the pause registry until it is gone.

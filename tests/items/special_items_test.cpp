@@ -10,6 +10,7 @@
 #include "items/matryoshka.h"
 #include "items/star.h"
 #include "platform/physics/collider.h"
+#include "ui/audio_manager.h"
 
 namespace velloran::testing {
 namespace {
@@ -57,6 +58,11 @@ class SpecialItemsTest : public ItemWorld {
       n += child->name == name && !child->destroyQueued();
     return n;
   }
+  /// One-shot sounds playing now, by clip name.
+  int Sounds(const std::string& clipName) {
+    return AudioManager::Instance ? ChildrenNamed(AudioManager::Instance->gameObject(), clipName)
+                                  : -1;
+  }
   static int ChildrenNamed(const GameObject& parent, const std::string& name) {
     int n = 0;
     for (GameObject* child : parent.children()) n += child->name == name && !child->destroyQueued();
@@ -81,6 +87,7 @@ TEST_F(SpecialItemsTest, ATappedBombThrowsWhatIsWithinItsReachAndNothingBeyond) 
   ASSERT_TRUE(player.TapItem("Bomb"));
   EXPECT_EQ(HolderOf("Bomb"), nullptr) << "the bomb is gone at once";
   EXPECT_EQ(Effects("BombEffect"), 1);
+  EXPECT_EQ(Sounds("BombBoom"), 1);
   Advance(0.2f);
   EXPECT_GT(glm::distance(HolderOf("Near")->transform().position(), nearBefore), 0.05f);
   EXPECT_LT(glm::distance(HolderOf("Far")->transform().position(), farBefore), 1e-3f);
@@ -158,6 +165,7 @@ TEST_F(SpecialItemsTest, ABombInADeadlyZoneGoesWithoutABlast) {
   Advance(1.0f);
   EXPECT_EQ(HolderOf("Bomb"), nullptr);
   EXPECT_EQ(Effects("BombEffect"), 0);
+  EXPECT_EQ(Sounds("BombBoom"), 0);
   EXPECT_EQ(control().clickItemCount, 0);
   EXPECT_LT(glm::distance(HolderOf("Crate")->transform().position(), crateBefore), 0.01f);
 }
@@ -193,6 +201,7 @@ TEST_F(SpecialItemsTest, FlamesLightAfterASecondAndIceOrABombPutsTheFireOutOnce)
     // Released at about 1 s; the flames light 1 s after the fire's first frame.
     Advance(0.3f);
     EXPECT_EQ(ChildrenNamed(*fire, "FireEffect"), 1);
+    EXPECT_EQ(Sounds("FireWhoosh"), 1);
     for (int i = 0; i < 120 && !fire->GetComponent<Fire>()->isOut(); ++i) player.engine().Frame();
     ASSERT_TRUE(fire->GetComponent<Fire>()->isOut());
     EXPECT_EQ(fire->GetComponent<Rigidbody>(), nullptr);
@@ -388,6 +397,7 @@ TEST_F(SpecialItemsTest, AStarClearsEverythingWithinReachAndPausesForItsShrink) 
   ASSERT_TRUE(player.TapItem("Star"));
   EXPECT_EQ(control().clickItemCount, 5) << "four items and the star";
   EXPECT_EQ(Effects("StarEffect"), 4);
+  EXPECT_EQ(Sounds("StarSparkle"), 1);
   EXPECT_EQ(Effects("BombEffect"), 0) << "a cleared bomb does not explode";
   EXPECT_TRUE(GameControl::IsPause());
   Advance(0.2f);
