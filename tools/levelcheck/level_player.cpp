@@ -9,6 +9,7 @@
 #include "items/cat.h"
 #include "items/game_item.h"
 #include "items/game_item_root.h"
+#include "items/item_info.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/scene_manager.h"
 #include "platform/assets/assets.h"
@@ -129,6 +130,12 @@ bool LevelPlayer::StartLevel(const std::string& asset, std::string* why) {
     return false;
   }
   gc->curLevel = 0;
+  // A check level introduces no encyclopedia entry: level 0's counts as seen.
+  if (const auto guide = ItemInfo::itemGuide.find(0);
+      guide != ItemInfo::itemGuide.end() &&
+      std::find(ItemInfo::guideIndex.begin(), ItemInfo::guideIndex.end(), guide->second) ==
+          ItemInfo::guideIndex.end())
+    ItemInfo::guideIndex.push_back(guide->second);
   gc->GameStart();
   if (!gc->isGaming || !gc->itemPosition) {
     if (why) *why = "the level did not start";
