@@ -7,6 +7,7 @@
 #include "items/cat_move_item.h"
 #include "items/clock.h"
 #include "items/fire.h"
+#include "items/food.h"
 #include "items/matryoshka.h"
 #include "items/star.h"
 #include "platform/physics/collider.h"
@@ -123,6 +124,46 @@ TEST_F(SpecialItemsTest, ABlastCatchesOnlyACatCloserThanOne) {
       EXPECT_EQ(player.outcome(), Outcome::Pending);
       Advance(0.2f);
       EXPECT_EQ(player.outcome(), Outcome::Lost);
+    }
+    ClearResults();
+  }
+}
+
+TEST_F(SpecialItemsTest, WhatSetsABombOffDependsOnItsAuthoredKind) {
+  struct Case {
+    Bomb::BombType type;
+    int blastsOnLanding;
+    int blastsOnTheCat;
+  };
+  const Case cases[] = {
+      {Bomb::BombType::ClickBomb, 0, 1},
+      {Bomb::BombType::HitGroundBomb, 1, 0},  // spent on the ground: the cat finds none
+      {Bomb::BombType::TimeWaitBomb, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    BeginPlay();
+    GameObject& root = NewLevel();
+    GameObject& authored = Box(root, "Bomb", {-2, 1, 0}, glm::vec3(0.4f), 1, "Bomb");
+    authored.AddComponent<Bomb>().bombType = c.type;
+    Box(root, "Crate", {2, 0.5f, 0});
+    GameObject& cat = CatAt(root, {2, 1, 0});
+    Release(root);
+    Advance(1);
+    EXPECT_EQ(Effects("BombEffect"), c.blastsOnLanding);
+    GameObject* holder = HolderOf("Bomb");
+    if (c.blastsOnLanding > 0) {
+      EXPECT_EQ(holder, nullptr);
+    } else {
+      ASSERT_NE(holder, nullptr);
+      EXPECT_EQ(holder->GetComponent<Bomb>()->bombType, c.type);
+      EXPECT_EQ(holder->GetChild(0)->GetComponent<Bomb>(), nullptr)
+          << "the authored settings went to the holder's bomb";
+      // The cat dropped onto it.
+      cat.GetComponent<Rigidbody>()->SetPosition(holder->transform().position() +
+                                                 glm::vec3(0, 0.5f, 0));
+      Advance(0.5f);
+      EXPECT_EQ(Effects("BombEffect"), c.blastsOnTheCat);
     }
     ClearResults();
   }
@@ -449,6 +490,28 @@ TEST_F(SpecialItemsTest, ANestingDollNeedsTwoTapsAndRestsBetweenThem) {
   EXPECT_EQ(control().clickItemCount, 1);
   Advance(0.3f);
   EXPECT_EQ(HolderOf("Doll"), nullptr);
+}
+
+// --- The cat-room cake. ---
+
+TEST_F(SpecialItemsTest, ACakeTheCatTouchesIsEatenAndShrinksAway) {
+  GameObject& room = NewLevel("Room");
+  GameObject& cat = scene().CreateGameObject("RoomCat", &room);
+  cat.tag = "Cat";
+  cat.transform().SetPosition({0, 0.3f, 0});
+  cat.AddComponent<platform::BoxCollider>().SetSize({1, 0.6f, 1});
+  GameObject& cake = Item(room, "Food/Cake", "Cake", {0, 2, 0});
+  ASSERT_NE(cake.GetComponent<Food>(), nullptr);
+  const platform::Ref<GameObject> kept(&cake);
+  for (int i = 0; i < 120 && kept && kept->GetComponent<Rigidbody>(); ++i) player.engine().Frame();
+  ASSERT_TRUE(kept) << "still shrinking";
+  EXPECT_EQ(kept->GetComponent<Rigidbody>(), nullptr) << "eaten: it no longer falls";
+  EXPECT_EQ(Sounds("Eat"), 1);
+  Advance(0.3f);
+  ASSERT_TRUE(kept);
+  EXPECT_LT(kept->transform().localScale().x, 1);
+  Advance(0.3f);
+  EXPECT_FALSE(kept) << "gone after its 0.5 s shrink";
 }
 
 }  // namespace
