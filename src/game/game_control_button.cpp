@@ -1,6 +1,8 @@
 #include "game/game_control_button.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "game/game_control.h"
@@ -22,10 +24,10 @@ using Operation = std::function<void(GameControl&, const std::string& argument)>
 // Until the level grid lands, the play button starts the first unlocked level not yet won (or
 // the last one that has content, once all are won).
 void PlayNextLevel(GameControl& control) {
-  const int levels = control.maxLevelItemCount * (control.maxLevelGroupIndex + 1);
+  const std::int64_t levels = control.LevelCount();
   auto& assets = control.engine().assets();
   int pick = 0;
-  for (int i = 0; i < levels; ++i) {
+  for (int i = 0; i < levels && i < std::numeric_limits<int>::max(); ++i) {
     const int star = control.GetLevelStar(i);
     if (star < 0 || assets.FilePath("Items/" + std::to_string(i) + ".json").empty()) break;
     pick = i;
@@ -53,6 +55,15 @@ const std::map<std::string, Operation>& Operations() {
        [](GameControl& c, const std::string&) { c.ShareLastScreenshoot(); }},
       {"ShowLevelTarget", [](GameControl& c, const std::string&) { c.ShowLevelTarget(); }},
       {"PlayNextLevel", [](GameControl& c, const std::string&) { PlayNextLevel(c); }},
+      {"OpenShopPanel", [](GameControl& c, const std::string&) { c.OpenShopPanel(); }},
+      {"OpenCatRoomShopPanel",
+       [](GameControl& c, const std::string&) { c.OpenCatRoomShopPanel(); }},
+      {"CloseShopPanel", [](GameControl& c, const std::string&) { c.CloseShopPanel(); }},
+      {"NextShopItem", [](GameControl& c, const std::string&) { c.NextShopItem(); }},
+      {"LastShopItem", [](GameControl& c, const std::string&) { c.LastShopItem(); }},
+      {"OpenCatRoomPanel", [](GameControl& c, const std::string&) { c.OpenCatRoomPanel(); }},
+      {"CloseCatRoomPanel", [](GameControl& c, const std::string&) { c.CloseCatRoomPanel(); }},
+      {"DropCatImage", [](GameControl& c, const std::string&) { c.DropCatImage(); }},
       {"ComingSoon",
        [](GameControl&, const std::string&) {
          if (UiManager* ui = UiManager::Instance.get())

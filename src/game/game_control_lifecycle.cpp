@@ -1,5 +1,6 @@
 // Starting, restarting and leaving levels, and what the main screen shows between them.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/game_control.h"
@@ -9,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
+#include "room/cat_date.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -37,7 +39,7 @@ void GameControl::GameStart() {
   isRandomMood = false;
   SetLabel(ui->ClickItemCountText, "");
 
-  if (CatCurrentRepletion() <= 0) {
+  if (CatDate::GetCatFeedData(engine().prefs()).GetCurRepletion() <= 0) {
     platform::Ref<GameControl> self(this);
     auto toCatRoom = [self] {
       if (self) self->GoToCatRoom();
@@ -45,7 +47,7 @@ void GameControl::GameStart() {
     ui->ShowTips(GetTranslation("没有体力了，猫咪需要喂食！"), true, toCatRoom, toCatRoom);
     return;
   }
-  TakeCatRepletion(-4);
+  AddCatRepletion(-4);
   if (curLevel > 5) PlayForcedAd();
 
   levelAddCoin = 0;
@@ -98,7 +100,7 @@ void GameControl::GoToCatRoom() {
     ui->SetStopTouchTrue("CatRoom");
     ui->SetStopTouchFalseDelay("CatRoom", 0.5f);
   }
-  Invoke("OpenCatRoom", 0.5f, [this] { OpenCatRoom(); });
+  Invoke("OpenCatRoomPanel", 0.5f, [this] { OpenCatRoomPanel(); });
 }
 
 void GameControl::Restart() {
@@ -123,8 +125,8 @@ void GameControl::NextLevel() {
     StartRandomLevel();
     return;
   }
-  curLevel += 1;
-  if (curLevel < maxLevelItemCount * (maxLevelGroupIndex + 1)) {
+  if (curLevel < std::numeric_limits<int>::max()) curLevel += 1;
+  if (curLevel < LevelCount()) {
     GameStart();
   } else {
     BackToMain();

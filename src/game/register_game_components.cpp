@@ -10,7 +10,6 @@
 #include "items/cat_move_item.h"
 #include "items/clock.h"
 #include "items/fire.h"
-#include "items/food.h"
 #include "items/game_item.h"
 #include "items/game_item_root.h"
 #include "items/gg_movement.h"
@@ -24,6 +23,10 @@
 #include "items/star.h"
 #include "items/trigger_on_target.h"
 #include "platform/core/registry.h"
+#include "room/cat_repletion_slider.h"
+#include "room/drop_cat_image.h"
+#include "room/food.h"
+#include "room/room_cat.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
@@ -47,7 +50,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<Fire>("Fire");
   registry.Register<CatMoveItem>("CatMoveItem");
   registry.Register<Clock>("Clock");
-  registry.Register<Food>("Food");
   // Motion helpers for scenes that want them.
   registry.Register<Gravity>("Gravity");
   registry.Register<GravityAttractor>("GravityAttractor");
@@ -57,6 +59,11 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<CamFollower>("CamFollower");
   registry.Register<SkyRotate>("SkyRotate");
   registry.Register<LightControl>("LightControl");
+  // The cat room.
+  registry.Register<RoomCat>("RoomCat");
+  registry.Register<Food>("Food");
+  registry.Register<CatRepletionSlider>("CatRepletionSlider");
+  registry.Register<DropCatImage>("DropCatImage");
 }
 
 }  // namespace velloran

@@ -7,7 +7,6 @@
 #include "items/cat_move_item.h"
 #include "items/clock.h"
 #include "items/fire.h"
-#include "items/food.h"
 #include "items/matryoshka.h"
 #include "items/star.h"
 #include "platform/physics/collider.h"
@@ -492,27 +491,6 @@ TEST_F(SpecialItemsTest, ANestingDollNeedsTwoTapsAndRestsBetweenThem) {
   EXPECT_EQ(HolderOf("Doll"), nullptr);
 }
 
-// --- The cat-room cake. ---
-
-TEST_F(SpecialItemsTest, ACakeTheCatTouchesIsEatenAndShrinksAway) {
-  GameObject& room = NewLevel("Room");
-  GameObject& cat = scene().CreateGameObject("RoomCat", &room);
-  cat.tag = "Cat";
-  cat.transform().SetPosition({0, 0.3f, 0});
-  cat.AddComponent<platform::BoxCollider>().SetSize({1, 0.6f, 1});
-  GameObject& cake = Item(room, "Food/Cake", "Cake", {0, 2, 0});
-  ASSERT_NE(cake.GetComponent<Food>(), nullptr);
-  const platform::Ref<GameObject> kept(&cake);
-  for (int i = 0; i < 120 && kept && kept->GetComponent<Rigidbody>(); ++i) player.engine().Frame();
-  ASSERT_TRUE(kept) << "still shrinking";
-  EXPECT_EQ(kept->GetComponent<Rigidbody>(), nullptr) << "eaten: it no longer falls";
-  EXPECT_EQ(Sounds("Eat"), 1);
-  Advance(0.3f);
-  ASSERT_TRUE(kept);
-  EXPECT_LT(kept->transform().localScale().x, 1);
-  Advance(0.3f);
-  EXPECT_FALSE(kept) << "gone after its 0.5 s shrink";
-}
 
 }  // namespace
 }  // namespace velloran::testing

@@ -1,20 +1,18 @@
 #pragma once
+// The cat-room cake: it falls onto the room cat, is eaten, and feeds the cat when it is removed,
+// eaten or not (a cake cleared away with the room still counts).
 #include <string>
 
 #include "platform/core/behaviour.h"
 
 namespace velloran {
 
-/// The cake dropped onto the room cat. The cat eats it on touch; however the cake goes, eaten
-/// or swept away with the room, its satiety points are given.
 class Food final : public platform::Behaviour {
  public:
-  /// Seconds of game time the cake takes to disappear once eaten.
   static constexpr float kEatSeconds = 0.5f;
 
   /// The crunch (content path).
   std::string eatSound;
-  /// Satiety points given.
   int addRepletion = 10;
 
   void OnTriggerEnter(platform::Collider& other) override;
