@@ -491,6 +491,5 @@ TEST_F(SpecialItemsTest, ANestingDollNeedsTwoTapsAndRestsBetweenThem) {
   EXPECT_EQ(HolderOf("Doll"), nullptr);
 }
 
-
 }  // namespace
 }  // namespace velloran::testing
