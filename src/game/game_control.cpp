@@ -14,6 +14,7 @@
 #include "platform/services/localization.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -93,7 +94,7 @@ void GameControl::Start() {
   SetActiveIfSet(catRoomCamera, false);
   SetActiveIfSet(startCamera, true);
   GameCameraOrig();
-  PlayMainMusic();
+  if (AudioManager::Instance) AudioManager::Instance->PlayMainBgm();
   RefreshStartUi();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "ui/audio_manager.h"
+#include "ui/visible_action.h"
 
 namespace velloran {
 
@@ -24,6 +25,15 @@ void Bomb::Awake() {
   rigidbody = GetComponent<Rigidbody>();
   GameObject* authored = gameObject().childCount() > 0 ? gameObject().GetChild(0) : nullptr;
   groundDisable = authored ? authored->Find("GroundDisable") : nullptr;
+  if (auto* watcher = gameObject().GetComponentInChildren<VisibleAction>(true)) {
+    platform::Ref<Bomb> self(this);
+    watcher->OnInvisible.AddListener([self] {
+      if (self) self->OnInvisible();
+    });
+  } else {
+    Log::Warning("Bomb '", gameObject().name,
+                 "': no visibility watcher; it stays when it rolls out of view");
+  }
   // The kind may be set after creation (an authored bomb's settings), so it is read at the tap.
   onClick = [this] {
     if (bombType == BombType::ClickBomb) DoBomb();

@@ -34,10 +34,10 @@ class Bomb : public GameItem {
   void ResetData() override;
   /// Removes the holder at once (end of frame), without shrink or effect.
   void DestroySelf() override;
-  /// The bomb's visuals left every camera's view: a bomb rolling away on the ground goes.
-  void OnInvisible();
 
  private:
+  /// The bomb's visuals left every camera's view: a bomb rolling away on the ground goes.
+  void OnInvisible();
   void SetBombEffect();
 
   platform::Ref<platform::Rigidbody> rigidbody;

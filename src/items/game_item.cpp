@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/event_system.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -45,7 +46,7 @@ void GameItem::DestroySelf() {
     if (control) control->clickItemCount += 1;
   }
   if (control) control->RefreshGameItemCountText();
-  PlayClickItemSound();
+  if (AudioManager::Instance) AudioManager::Instance->PlayClickItemSound();
   SetItemDestroyEffect();
 }
 

@@ -60,9 +60,6 @@ class GameItem : public platform::Behaviour {
   bool IsPointerOverUI(glm::vec2 screenPoint);
   /// Builds the effect asset at the holder, unrotated, under the controller's itemPosition.
   void PlaceEffect(const std::string& asset);
-
-  // Takes effect when the audio manager lands: AudioManager::Instance->PlayClickItemSound().
-  void PlayClickItemSound() {}
 };
 
 }  // namespace velloran

@@ -71,7 +71,7 @@ class TestContent {
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     root_ = pattern;
     const fs::path game = VELLORAN_CONTENT_DIR;
-    for (const char* folder : {"UI", "Prefabs", "Localization", "Scenes"})
+    for (const char* folder : {"UI", "Prefabs", "Localization", "Scenes", "Rooms", "Food"})
       fs::create_directory_symlink(game / folder, root_ / folder);
     fs::create_directory_symlink(fs::path(GAME_TEST_CONTENT_DIR) / "Items", root_ / "Items");
   }
@@ -174,6 +174,7 @@ struct GameWorld {
     shopCamera = &scene.CreateGameObject("ShopCamera");
     catRoomCamera = &scene.CreateGameObject("CatRoomCamera");
     itemPosition = &scene.CreateGameObject("ItemPosition");
+    curRoomRoot = &scene.CreateGameObject("CurRoomRoot");
 
     // Fields first, then activation: creation runs with the scene's values in place, as when
     // the scene is loaded.
@@ -206,6 +207,7 @@ struct GameWorld {
     control->shopCamera = shopCamera;
     control->catRoomCamera = catRoomCamera;
     control->cameraRoot = cameraRoot;
+    control->curRoomRoot = curRoomRoot;
     managers.SetActive(true);
     engine.Frame();
   }
@@ -280,7 +282,8 @@ struct GameWorld {
   std::vector<platform::Text*> replayTexts;
   platform::GameObject *startCamera = nullptr, *cameraRoot = nullptr, *gameCamera = nullptr,
                        *chooseLevelCamera = nullptr, *shopCamera = nullptr,
-                       *catRoomCamera = nullptr, *itemPosition = nullptr;
+                       *catRoomCamera = nullptr, *itemPosition = nullptr,
+                       *curRoomRoot = nullptr;
 };
 
 class GameTest : public ::testing::Test, public GameWorld {};

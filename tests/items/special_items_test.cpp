@@ -143,11 +143,13 @@ TEST_F(SpecialItemsTest, WhatSetsABombOffDependsOnItsAuthoredKind) {
     SCOPED_TRACE(static_cast<int>(c.type));
     BeginPlay();
     GameObject& root = NewLevel();
+    LogLines log;
     GameObject& authored = Box(root, "Bomb", {-2, 1, 0}, glm::vec3(0.4f), 1, "Bomb");
     authored.AddComponent<Bomb>().bombType = c.type;
     Box(root, "Crate", {2, 0.5f, 0});
     GameObject& cat = CatAt(root, {2, 1, 0});
     Release(root);
+    EXPECT_TRUE(log.Has("no visibility watcher")) << "a plain box has none: logged, not fatal";
     Advance(1);
     EXPECT_EQ(Effects("BombEffect"), c.blastsOnLanding);
     GameObject* holder = HolderOf("Bomb");
@@ -184,10 +186,15 @@ TEST_F(SpecialItemsTest, ATappedBombOnTheGroundRollsAwayDiagonally) {
   EXPECT_GT(moved.x, 0.3f);
   EXPECT_GT(moved.z, 0.3f);
   EXPECT_NEAR(moved.x, moved.z, 0.1f * moved.x);
-  // Out of view and rolling: it goes. Lying still out of view, it would stay.
-  holder->GetComponent<Bomb>()->OnInvisible();
-  Advance(0.05f);
-  EXPECT_EQ(HolderOf("Bomb"), nullptr);
+  // Rolling on out of the camera's view, it goes.
+  const platform::Ref<GameObject> rolling(holder);
+  float travelled = 0;
+  for (int i = 0; i < 600 && rolling; ++i) {
+    travelled = glm::distance(rolling->transform().position(), start);
+    player.engine().Frame();
+  }
+  EXPECT_FALSE(rolling) << "still there after 10 s";
+  EXPECT_GT(travelled, 3) << "went while still in view";
 }
 
 TEST_F(SpecialItemsTest, ABombInADeadlyZoneGoesWithoutABlast) {
