@@ -475,6 +475,33 @@ TEST_F(SpecialItemsTest, TwoBlastsInOneStepCountASharedItemOnce) {
   EXPECT_FALSE(GameControl::IsPause()) << "each star lifts its own pause";
 }
 
+TEST_F(SpecialItemsTest, TheCatSetsAStarOffByTouchAndClocksTakeNoCopyOfIt) {
+  BeginPlay();
+  GameObject& root = NewLevel();
+  Box(root, "Gift", {-3, 0.5f, 0});
+  Item(root, "Prefabs/Items/Clock", "Clock", {3, 0.5f, 0});
+  Item(root, "Prefabs/Items/Star", "Star", {0, 0.35f, 0});
+  Box(root, "Near", {0.9f, 0.25f, 0}, glm::vec3(0.5f), 1);
+  Box(root, "Crate", {0, 1.6f, -1.6f}, {1, 0.4f, 1});
+  Shelf(root, {0, 0, -1.6f}, 1.4f, 0.4f);
+  CatAt(root, {0, 1.8f, -1.4f});
+  Release(root);
+  ASSERT_TRUE(player.TapItem("Gift"));
+  Clock* clock = KindOf<Clock>("Clock");
+  ASSERT_NE(clock, nullptr);
+  ASSERT_NE(clock->lastClickItemSnapshot(), nullptr);
+  const std::string held = clock->lastClickItemSnapshot()->GetChild(0)->name;
+  ASSERT_EQ(held, "Gift");
+  // The cat slides off the shelf onto the star.
+  ASSERT_TRUE(player.TapItem("Crate"));
+  for (int i = 0; i < 180 && HolderOf("Star"); ++i) player.engine().Frame();
+  EXPECT_EQ(HolderOf("Star"), nullptr) << "the cat set it off";
+  EXPECT_EQ(HolderOf("Near"), nullptr) << "its blast cleared what was near";
+  ASSERT_NE(clock->lastClickItemSnapshot(), nullptr);
+  EXPECT_EQ(clock->lastClickItemSnapshot()->GetChild(0)->name, "Crate")
+      << "the last tap was the crate; the star's touch took no copy";
+}
+
 // --- Nesting dolls. ---
 
 TEST_F(SpecialItemsTest, ANestingDollNeedsTwoTapsAndRestsBetweenThem) {
