@@ -2,7 +2,7 @@
 // FixedUpdate, sync, the Bullet step, transforms written back, contact events) against the
 // same pile stepped in bare Bullet in the same run. Both piles use the same Bullet objects and
 // tuning (a compound of one box per body, the same solver, sleep and contact settings, and a
-// per-object friction that multiplies to our averaged 0.6), so the difference is the layer.
+// per-object friction of 0.6 on both), so the difference is the layer.
 // Each iteration steps both, interleaved; the reported time is ours, the counters give both
 // and the ratio. A pile is dropped afresh every kStepsPerDrop steps: falling and settling is
 // what costs.
@@ -77,7 +77,9 @@ class BarePile {
     world_.setForceUpdateAllAabbs(false);
     world_.getSolverInfo().m_numIterations = tuning.solverIterations;
     gDeactivationTime = 1;
-    const btScalar friction = std::sqrt(0.6f);  // Bullet multiplies the two sides
+    // Combined by the averaging hook the layer's world installs process-wide (the layer pile is
+    // made first): 0.6 on 0.6 grips at 0.6 on both sides.
+    const btScalar friction = 0.6f;
 
     groundShape_ = std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100));
     ground_.setCollisionShape(groundShape_.get());

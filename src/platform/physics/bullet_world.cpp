@@ -42,9 +42,19 @@ bool PairAllowed(Kind a, Kind b) {
   return IsBodyPart(a) || IsBodyPart(b);
 }
 
-// Bullet multiplies the two frictions of a contact; we take the average of the two colliders
-// (per compound child), so that two 0.6 surfaces grip at 0.6. Bullet offers this hook only as a
-// process-wide function pointer; it reads nothing but the colliders.
+// Bullet multiplies the two frictions of a contact; we take the average, so that two 0.6
+// surfaces grip at 0.6. A body whose solid colliders share one material carries it on its Bullet
+// object and Bullet averages the objects' values itself; only a body with mixed materials asks
+// for the per-contact callback, which looks up the collider of each compound child. Bullet
+// offers these hooks only as process-wide function pointers; they read nothing but the objects.
+btScalar AverageFriction(const btCollisionObject* body0, const btCollisionObject* body1) {
+  return (body0->getFriction() + body1->getFriction()) * 0.5f;
+}
+
+btScalar AverageRestitution(const btCollisionObject* body0, const btCollisionObject* body1) {
+  return (body0->getRestitution() + body1->getRestitution()) * 0.5f;
+}
+
 bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int,
                       int index0, const btCollisionObjectWrapper* wrap1, int, int index1) {
   const auto* host0 =
@@ -135,6 +145,8 @@ class BulletWorld::PairFilter final : public btOverlapFilterCallback {
 BulletWorld::BulletWorld(Scene& scene, const PhysicsSettings& settings)
     : scene_(scene), settings_(settings), filter_(std::make_unique<PairFilter>()) {
   gContactAddedCallback = &CombineMaterials;
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
   // A settling pile jiggles by millimetres until it sleeps; Bullet's two seconds below the
   // sleep thresholds let it wander twice as far as one does. Also a process-wide knob.
   gDeactivationTime = kSecondsToSleep;
@@ -237,6 +249,29 @@ void BulletWorld::ColliderMoved(Collider& collider) {
 void BulletWorld::ColliderChanged(Collider& collider) {
   if (collider.body_) collider.body_->dirty = true;
   if (collider.static_) collider.static_->dirty = true;
+}
+
+void BulletWorld::MaterialChanged(Collider& collider) {
+  if (collider.body_ && collider.body_->built()) ApplyMaterials(*collider.body_);
+  if (collider.static_ && collider.static_->built()) {
+    collider.static_->object->setFriction(collider.friction());
+    collider.static_->object->setRestitution(collider.bounciness());
+  }
+}
+
+void BulletWorld::ApplyMaterials(BodyRecord& record) {
+  btRigidBody& body = *record.body;
+  const auto& solids = record.solidHost.colliders;
+  bool mixed = false;
+  if (!solids.empty()) {
+    const Collider& first = *solids.front();
+    body.setFriction(first.friction());
+    body.setRestitution(first.bounciness());
+    for (const Collider* c : solids)
+      mixed |= c->friction() != first.friction() || c->bounciness() != first.bounciness();
+  }
+  const int flags = body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  body.setCollisionFlags(mixed ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : flags);
 }
 
 void BulletWorld::Resolve(Collider& collider) {
@@ -383,14 +418,11 @@ void BulletWorld::BuildBody(BodyRecord& record, bool wake, bool sleeping) {
   info.m_startWorldTransform = pose;
   info.m_linearSleepingThreshold = settings_.linearSleepThreshold;
   info.m_angularSleepingThreshold = settings_.angularSleepThreshold;
-  if (!solids.empty()) {
-    info.m_friction = solids.front().collider->friction();
-    info.m_restitution = solids.front().collider->bounciness();
-  }
   record.body = std::make_unique<btRigidBody>(info);
   btRigidBody& body = *record.body;
   body.setUserPointer(&record.solidHost);
-  int flags = body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  ApplyMaterials(record);
+  int flags = body.getCollisionFlags();
   // A kinematic body is not static scenery: it moves, and sleeps when it stops.
   if (kinematic)
     flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -474,7 +506,7 @@ void BulletWorld::BuildStatic(StaticRecord& record, bool wake) {
                            btTransform(btQuaternion::getIdentity(), record.offset);
   object.setWorldTransform(pose);
   object.setInterpolationWorldTransform(pose);
-  int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   object.setCollisionFlags(flags);
   object.setFriction(c.friction());

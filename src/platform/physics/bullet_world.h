@@ -34,8 +34,10 @@ class BulletWorld {
   void RemoveCollider(Collider& collider);
   /// The collider's object (or a parent) was moved under another parent.
   void ColliderMoved(Collider& collider);
-  /// The collider's shape, trigger flag or material changed.
+  /// The collider's shape or trigger flag changed.
   void ColliderChanged(Collider& collider);
+  /// The collider's friction or bounciness changed: its Bullet object takes the new values.
+  void MaterialChanged(Collider& collider);
 
   /// Builds what is pending and brings every body in line with its transform. Before steps and
   /// queries; Rigidbody getters call it for their own body.
@@ -48,6 +50,9 @@ class BulletWorld {
   void ApplyKinematic(BodyRecord& record);
   void ApplyMass(BodyRecord& record);
   void ApplyMotionSettings(BodyRecord& record);
+  /// The body's friction and bounciness from its solid colliders; a body whose colliders differ
+  /// asks Bullet for the per-contact material callback.
+  void ApplyMaterials(BodyRecord& record);
   /// Places the body where its transform is, keeping or clearing the velocities.
   void Teleport(BodyRecord& record, bool keepVelocity);
   /// Wakes every dynamic body whose bounds touch [min, max] (grown by a few centimetres).

@@ -57,6 +57,7 @@ void Collider::SetFriction(float friction) {
     return;
   }
   friction_ = friction;
+  if (registered_ && world_) world_->bullet().MaterialChanged(*this);
 }
 
 void Collider::SetBounciness(float bounciness) {
@@ -66,6 +67,7 @@ void Collider::SetBounciness(float bounciness) {
     return;
   }
   bounciness_ = bounciness;
+  if (registered_ && world_) world_->bullet().MaterialChanged(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
