@@ -22,6 +22,7 @@
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_library.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
 #include "platform/render/shadow_fit.h"
@@ -286,6 +287,7 @@ void GlRenderer::Render() {
   const auto& screen = engine_.screen();
   frame.screen = {screen.width, screen.height};
   if (frame.screen.x <= 0 || frame.screen.y <= 0) return;
+  if (ok() && WarmUpStep(frame)) ++warmUpStep_;
   Scene& scene = engine_.scene();
 
   // What is drawn this frame.
@@ -363,6 +365,117 @@ void GlRenderer::Render() {
   stats_.drawCalls += stats_.overlayDrawCalls;
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+bool GlRenderer::WarmUpStep(const Frame& frame) {
+  enum Step { kTargets, kShadowPass, kOpaque, kSeeThrough, kSky, kSprites, kDone };
+  if (warmUpStep_ >= kDone) return false;
+  const GpuMesh* cube = gpu_->Upload(SharedShapeMesh(MeshShape::Cube));
+  if (warmUpStep_ == kTargets) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    gpu_->EnsureShadowMap(std::clamp(settings_.shadowMapSize, 256, std::max(256, maxSize)));
+    gpu_->BindSceneTarget(frame.screen, settings_.msaaSamples);
+    for (int shape = 0; shape <= static_cast<int>(MeshShape::Star); ++shape)
+      gpu_->Upload(SharedShapeMesh(static_cast<MeshShape>(shape)));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+  }
+  // One pixel, drawn where the frame's own drawing goes: the compiled code depends on the
+  // target's format and sample count too.
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(0, 0, 1, 1);
+  glScissor(0, 0, 1, 1);
+  if (warmUpStep_ == kShadowPass) {
+    if (gpu_->shadowFbo) glBindFramebuffer(GL_FRAMEBUFFER, gpu_->shadowFbo.get());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    gpu_->shadow->Use();
+    gpu_->shadow->Set("uLightViewProjection", glm::mat4(1));
+    gpu_->shadow->Set("uModel", glm::mat4(1));
+    glBindVertexArray(cube->vao.get());
+    glDrawElements(GL_TRIANGLES, cube->count, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    return true;
+  }
+  if (!gpu_->BindSceneTarget(frame.screen, settings_.msaaSamples))
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const auto& lit = *gpu_->lit;
+  auto drawLit = [&] {
+    lit.Use();
+    lit.Set("uModel", glm::mat4(1));
+    lit.Set("uViewProjection", glm::mat4(1));
+    lit.Set("uNormalMatrix", glm::mat3(1));
+    lit.Set("uShadowOn", 1);
+    lit.Set("uShadowTaps", settings_.shadowTaps);
+    lit.Set("uTexture", 0);
+    lit.Set("uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gpu_->shadowDepth.get());
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(cube->vao.get());
+    glDrawElements(GL_TRIANGLES, cube->count, GL_UNSIGNED_INT, nullptr);
+  };
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  switch (warmUpStep_) {
+    case kOpaque:
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      drawLit();
+      glDisable(GL_CULL_FACE);
+      drawLit();  // planes
+      break;
+    case kSeeThrough:
+      glEnable(GL_BLEND);
+      drawLit();  // particle cubes
+      glDepthMask(GL_FALSE);
+      glEnable(GL_CULL_FACE);
+      drawLit();  // see-through renderers
+      glDisable(GL_CULL_FACE);
+      break;
+    case kSky:
+      glDisable(GL_DEPTH_TEST);
+      gpu_->sky->Use();
+      glBindVertexArray(gpu_->emptyVao.get());
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      break;
+    case kSprites: {
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      const SpriteVertex quad[3] = {{{-1, -1, 0}, {-1, -1}, glm::vec4(1), 0},
+                                    {{1, -1, 0}, {1, -1}, glm::vec4(1), 0},
+                                    {{0, 1, 0}, {0, 1}, glm::vec4(1), 0}};
+      glBindVertexArray(gpu_->spriteVao.get());
+      glBindBuffer(GL_ARRAY_BUFFER, gpu_->spriteBuffer.get());
+      gpu_->spriteCapacity = std::size(quad);
+      glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+      gpu_->sprite->Use();
+      gpu_->sprite->Set("uViewProjection", glm::mat4(1));
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      break;
+    }
+    default:
+      break;
+  }
+  // The pixel goes back to the empty colour; the frame draws over it as usual.
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  const auto& c = settings_.emptyColor;
+  glClearColor(c.r, c.g, c.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
 }
 
 void GlRenderer::DrawShadowMap(Frame& frame) {

@@ -15,6 +15,11 @@ class Engine;
 /// first active one) lights the scene and casts a soft shadow map fitted around the shadow casters.
 /// The 2D overlay comes last, over the whole drawable.
 ///
+/// The first frames (the splash) warm up, one piece a frame: the render targets the quality asks
+/// for, the built-in meshes, and one draw of each program in each state a scene draws it with,
+/// into one pixel the frame then covers. GL drivers that compile shaders for the state of their
+/// first draw (software rasterisers) would otherwise do it inside the first scene frames.
+///
 /// Construct on the main thread with the window's GL context current (after SdlWindow), and
 /// add it after Input and the window so that it is torn down before them.
 class GlRenderer final : public RenderSystem {
@@ -40,10 +45,13 @@ class GlRenderer final : public RenderSystem {
   void DrawShadowMap(Frame& frame);
   void DrawCamera(Frame& frame, size_t cameraIndex);
   void DrawParticles(Frame& frame, const glm::mat4& viewProjection, const glm::mat4& view);
+  /// One piece of the warm-up the first frames do; false once there is nothing left.
+  bool WarmUpStep(const Frame& frame);
 
   Engine& engine_;
   std::unique_ptr<Gpu> gpu_;
   bool softwareRasteriser_ = false;
+  int warmUpStep_ = 0;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "platform/assets/assets.h"
@@ -190,6 +191,35 @@ TEST_F(GlRendererTest, LowQualityShadesLikeHighQuality) {
   EXPECT_NEAR(lowShade.luma(), highShade.luma(), 12.0f) << lowShade << " vs " << highShade;
   EXPECT_NEAR(lowGrass.luma(), At(high, grassSpot).luma(), 4.0f);
 }
+
+// The first frames also ready the programs, targets and meshes, one piece a frame, in the
+// pixel the frame then covers: none of them may show it or leave a GL state behind.
+class WarmUpTest : public GlRendererTest, public ::testing::WithParamInterface<RenderQuality> {};
+
+TEST_P(WarmUpTest, TheFirstFramesLookLikeTheLaterOnes) {
+  ApplyRenderQuality(renderer->settings(), GetParam());
+  Add("Glass", "sphere", {1.6f, 0.8f, 0}, {0.9f, 0.9f, 0.9f}, {0.6f, 0.8f, 1.0f, 0.5f});
+  const std::string name = GetParam() == RenderQuality::Low ? "low" : "high";
+  std::vector<Bitmap> first;
+  for (int frame = 0; frame < 8; ++frame)
+    first.push_back(Shoot("render_warm_up_" + name + "_" + std::to_string(frame)));
+  const Bitmap later = Shoot("render_warm_up_" + name + "_later");
+  ASSERT_GT(later.width, 0);
+  for (size_t frame = 0; frame < first.size(); ++frame) {
+    ASSERT_EQ(first[frame].rgba.size(), later.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < later.rgba.size(); ++i)
+      differing += first[frame].rgba[i] != later.rgba[i];
+    EXPECT_EQ(differing, 0u) << "frame " << frame + 1;
+  }
+  EXPECT_GT(renderer->stats().shadowCasters, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, WarmUpTest,
+                         ::testing::Values(RenderQuality::Low, RenderQuality::High),
+                         [](const auto& info) {
+                           return std::string(info.param == RenderQuality::Low ? "Low" : "High");
+                         });
 
 TEST(RenderQualityTest, PickedByTheDriverUnlessTheSettingSays) {
   struct Case {
