@@ -52,3 +52,7 @@ awk -F'\t' '
   }
   END { report("whole run", na, all); report("main screen", nm, menu); report("level", nl, level) }
 ' "$work/frames.tsv"
+# Where the worst frames fall: frame number, time into the run, wall and main-thread CPU.
+awk -F'\t' 'NR > 1 { t += $2; printf "%d\t%.0f\t%.1f\t%.1f\n", $1, t - $2, $2, $3 }' "$work/frames.tsv" |
+  sort -t$'\t' -k3,3 -g -r | head -5 |
+  awk -F'\t' '{ printf "worst frames frame %5d at %6.0f ms  wall %6.1f ms  cpu %6.1f ms\n", $1, $2, $3, $4 }'
