@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/ref_helpers.h"
+#include "items/item_info.h"
 #include "platform/app/application.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -74,7 +75,7 @@ void GameControl::Start() {
   ShowPlayerRoom();
   LoadCoinAdsTime();
   SetStartItem();
-  LoadItemGuides();
+  ItemInfo::LoadGuideIndex(prefs);
   LoadRandomLevelLists();
 
   if (UiManager* ui = UiManager::Instance.get()) {
@@ -90,6 +91,7 @@ void GameControl::Start() {
   SetActiveIfSet(chooseLevelCamera, false);
   SetActiveIfSet(shopCamera, false);
   SetActiveIfSet(catRoomCamera, false);
+  SetActiveIfSet(itemInfoCamera, false);
   SetActiveIfSet(startCamera, true);
   GameCameraOrig();
   PlayMainMusic();
@@ -159,6 +161,7 @@ void GameControl::Fields(platform::FieldVisitor& v) {
   v.Field("shopItemRoot", shopItemRoot);
   v.Field("curRoomRoot", curRoomRoot);
   v.Field("itemInfoRoot", itemInfoRoot);
+  v.Field("itemInfoCamera", itemInfoCamera);
   v.Field("maxLevelGroupIndex", maxLevelGroupIndex);
   v.Field("maxLevelItemCount", maxLevelItemCount);
   v.Field("feedPrice", feedPrice);

@@ -2,7 +2,6 @@
 // one place to fill in when its part lands; until then it does the least surprising thing.
 #include "game/game_control.h"
 #include "items/game_item_root.h"
-#include "items/item_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -49,11 +48,6 @@ void GameControl::OpenCatRoom() {}
 // Takes effect when the coin ads land: lastAddCoinAdsTime = GetLastCoinAdsTime().
 void GameControl::LoadCoinAdsTime() {}
 
-// The seen list of the guide table; the encyclopedia panel that shows the entries comes later.
-void GameControl::LoadItemGuides() {
-  ItemInfo::LoadGuideIndex(engine().prefs());
-}
-
 // Takes effect when the challenge mode lands: LoadUsedRandomIndex(); LoadUnUsedRandomIndex().
 void GameControl::LoadRandomLevelLists() {}
 
@@ -63,8 +57,11 @@ void GameControl::StartRandomLevel() {}
 // Takes effect when the challenge mode lands: RefreshRandomLevelIndex().
 void GameControl::DrawNextRandomLevel() {}
 
-// Takes effect when the level grid lands: RefreshChooseLevelPanel().
-void GameControl::RefreshLevelGrid() {}
+// Takes effect when the ad manager lands: a level above the sixth chosen from the grid caps the
+// forced-ad counter,
+//   auto& ads = *AdsManager::Instance;
+//   if (ads.forceAdsFlag > ads.maxForceFlag - 1) ads.forceAdsFlag = ads.maxForceFlag - 1;
+void GameControl::CapForcedAdCounter() {}
 
 // Takes effect when the channel manager lands (ChannelManager::Instance->channel), or as soon as
 // the application hands the loaded settings' "channel" to the game. Until then: no channel, so

@@ -15,6 +15,8 @@
 #include "items/question_cube.h"
 #include "items/star.h"
 #include "platform/core/registry.h"
+#include "ui/finger_image.h"
+#include "ui/guide_arrow.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -24,6 +26,8 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameControlButton>("GameControlButton");
   registry.Register<SceneLoader>("SceneLoader");
   registry.Register<UiManager>("UiManager");
+  registry.Register<GuideArrow>("GuideArrow");
+  registry.Register<FingerImage>("FingerImage");
   // The level items.
   registry.Register<GameItemRoot>("GameItemRoot");
   registry.Register<GameItem>("GameItem");

@@ -13,6 +13,7 @@
 
 #include "game/game_control.h"
 #include "game/register_game_components.h"
+#include "items/item_info.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -71,7 +72,7 @@ class TestContent {
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     root_ = pattern;
     const fs::path game = VELLORAN_CONTENT_DIR;
-    for (const char* folder : {"UI", "Prefabs", "Localization", "Scenes"})
+    for (const char* folder : {"UI", "Prefabs", "Localization", "Scenes", "ItemInfo"})
       fs::create_directory_symlink(game / folder, root_ / folder);
     fs::create_directory_symlink(fs::path(GAME_TEST_CONTENT_DIR) / "Items", root_ / "Items");
   }
@@ -93,6 +94,7 @@ inline void ResetGameStatics() {
   GameControl::replayCount = 9;
   GameControl::replayAdsCount = 0;
   GameControl::adsAddCoinCount = 1000;
+  ItemInfo::guideIndex.clear();
 }
 
 inline platform::LocalizationOptions ChineseFirst() {
@@ -155,11 +157,17 @@ struct GameWorld {
     levelText = &Label(*gamePanel, "LevelNumber");
     replayTexts = {&Label(*gamePanel, "ReplayCount"), &Label(*gamePanel, "FailReplayCount")};
     chooseLevelPanel = &Panel(canvas, "ChooseLevelPanel");
+    levelIndexText = &Label(*chooseLevelPanel, "LevelIndexText");
+    levelItemRoot = &Rect(*chooseLevelPanel, "LevelItemRoot");
     shopPanel = &Panel(canvas, "ShopPanel");
     shopCoinText = &Label(*shopPanel, "ShopCoinCount");
     catRoomPanel = &Panel(canvas, "CatRoomPanel");
     catRoomCoinText = &Label(*catRoomPanel, "CatRoomCoinCount");
     itemInfoPanel = &Panel(canvas, "ItemInfoPanel");
+    itemNameText = &Label(*itemInfoPanel, "ItemName");
+    itemDesText = &Label(*itemInfoPanel, "ItemDes");
+    Rect(*itemInfoPanel, "Default");
+    Rect(*itemInfoPanel, "Gaming");
     leaderBoardPanel = &Panel(canvas, "LeaderBoardPanel");
     gameMenuPanel = &Rect(canvas, "GameMenuPanel");
     tipsRoot = &Rect(canvas, "TipsRoot");
@@ -174,6 +182,8 @@ struct GameWorld {
     shopCamera = &scene.CreateGameObject("ShopCamera");
     catRoomCamera = &scene.CreateGameObject("CatRoomCamera");
     itemPosition = &scene.CreateGameObject("ItemPosition");
+    itemInfoRoot = &scene.CreateGameObject("ItemInfoRoot");
+    itemInfoCamera = &scene.CreateGameObject("ItemInfoCamera");
 
     // Fields first, then activation: creation runs with the scene's values in place, as when
     // the scene is loaded.
@@ -197,6 +207,8 @@ struct GameWorld {
     ui->ClickItemCountText = clickText;
     ui->gamingLevelText = levelText;
     ui->replayCountTexts = {replayTexts[0], replayTexts[1]};
+    ui->levelIndexText = levelIndexText;
+    ui->levelItemRoot = levelItemRoot;
     control = &managers.AddComponent<GameControl>();
     control->startItem = "Prefabs/StartItem";
     control->itemPosition = itemPosition;
@@ -206,6 +218,8 @@ struct GameWorld {
     control->shopCamera = shopCamera;
     control->catRoomCamera = catRoomCamera;
     control->cameraRoot = cameraRoot;
+    control->itemInfoRoot = itemInfoRoot;
+    control->itemInfoCamera = itemInfoCamera;
     managers.SetActive(true);
     engine.Frame();
   }
@@ -276,11 +290,13 @@ struct GameWorld {
                        *leaderBoardPanel = nullptr, *gameMenuPanel = nullptr, *tipsRoot = nullptr,
                        *stopTouchPanel = nullptr;
   platform::Text *coinText = nullptr, *timeText = nullptr, *clickText = nullptr,
-                 *levelText = nullptr, *shopCoinText = nullptr, *catRoomCoinText = nullptr;
+                 *levelText = nullptr, *shopCoinText = nullptr, *catRoomCoinText = nullptr,
+                 *levelIndexText = nullptr, *itemNameText = nullptr, *itemDesText = nullptr;
   std::vector<platform::Text*> replayTexts;
   platform::GameObject *startCamera = nullptr, *cameraRoot = nullptr, *gameCamera = nullptr,
                        *chooseLevelCamera = nullptr, *shopCamera = nullptr,
-                       *catRoomCamera = nullptr, *itemPosition = nullptr;
+                       *catRoomCamera = nullptr, *itemPosition = nullptr, *itemInfoRoot = nullptr,
+                       *itemInfoCamera = nullptr, *levelItemRoot = nullptr;
 };
 
 class GameTest : public ::testing::Test, public GameWorld {};

@@ -2,6 +2,7 @@
 // anchor.
 #include "game/game_control_button.h"
 #include "game/game_test_support.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
 
@@ -88,19 +89,41 @@ TEST_F(LifecycleTest, GameStartPlaysTheLevel) {
   ExpectShown(chooseLevelPanel, false);
 }
 
-TEST_F(LifecycleTest, AMissingLevelLeadsBackToTheMainScreen) {
+TEST_F(LifecycleTest, AMissingLevelIsRefusedBeforeAnythingIsSpent) {
   BuildScene();
   control->curLevel = 9;  // no Items/9 among the test levels
+  GameControl::replayCount = 5;
   LogLines log;
   control->GameStart();
   EXPECT_FALSE(log.Find(LogLevel::Error, "Items/9").empty());
+  EXPECT_EQ(TipText(), "这一关还在建造中，敬请期待！");
   EXPECT_FALSE(control->isGaming);
-  EXPECT_EQ(control->curLevel, 0);
+  EXPECT_FALSE(engine.prefs().HasKey("LS9")) << "a level that cannot be played is not unlocked";
+  EXPECT_EQ(GameControl::replayCount, 5);
   ExpectOnlyCamera(startCamera);
   engine.Frame();
   EXPECT_EQ(Anchored(), std::vector<std::string>{"StartItem"});
   Settle();
   ExpectShown(startPanel, true);
+  ExpectShown(gamePanel, false);
+}
+
+TEST_F(LifecycleTest, NextIntoAMissingLevelReturnsToTheGrid) {
+  BuildScene();
+  control->curLevel = 2;  // the last test level: Items/3 does not exist
+  control->GameStart();
+  ASSERT_TRUE(control->isGaming);
+  GameControl::replayCount = 5;
+  control->NextLevel();
+  EXPECT_EQ(TipText(), "这一关还在建造中，敬请期待！");
+  EXPECT_FALSE(control->isGaming);
+  EXPECT_FALSE(engine.prefs().HasKey("LS3"));
+  EXPECT_EQ(GameControl::replayCount, 5);
+  ExpectOnlyCamera(chooseLevelCamera);
+  engine.Frame();
+  EXPECT_EQ(Anchored(), std::vector<std::string>{"StartItem"});
+  Settle();
+  ExpectShown(chooseLevelPanel, true);
   ExpectShown(gamePanel, false);
 }
 
