@@ -53,8 +53,9 @@ TEST_F(GuideWidgetsTest, TheFingerRemovesItselfUnlessRecordingAndShrinksWhileHel
   GameObject& hidden = Rect(*canvas, "Finger");
   hidden.AddComponent<platform::Image>();
   hidden.AddComponent<FingerImage>();
+  const platform::Ref<GameObject> marker(hidden);
   engine.Frame();
-  EXPECT_TRUE(hidden.destroyQueued() || scene.Find("Canvas/Finger") == nullptr);
+  EXPECT_FALSE(marker) << "the default marker never shows in the game";
 
   GameObject& shown = Rect(*canvas, "Recorder");
   shown.SetActive(false);
