@@ -66,4 +66,24 @@ void BM_CloneLive50(benchmark::State& state) {
 }
 BENCHMARK(BM_CloneLive50);
 
+// Destroying a parent with many children: linear in their number (the Arg doubles the count
+// twice over, so the time per child should stay flat).
+void BM_DestroyParentWithChildren(benchmark::State& state) {
+  platform::Engine engine;
+  const auto children = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto& parent = engine.scene().CreateGameObject("Parent");
+    for (int i = 0; i < children; ++i) engine.scene().CreateGameObject("Child", &parent);
+    state.ResumeTiming();
+    engine.scene().DestroyImmediate(parent);
+  }
+  state.SetItemsProcessed(state.iterations() * children);
+}
+BENCHMARK(BM_DestroyParentWithChildren)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -67,12 +67,13 @@ void GameControl::Awake() {
 
 void GameControl::Start() {
   platform::PrefsStore& prefs = engine().prefs();
-  if (prefs.HasKey("ReplayAdsCount")) replayAdsCount = prefs.GetInt("ReplayAdsCount");
+  // Typed reads with the defaults: a value of another type reads as absent.
+  replayAdsCount = prefs.GetInt("ReplayAdsCount", replayAdsCount);
   ResetReplayCount();
-  if (prefs.HasKey("ReplayCount")) replayCount = prefs.GetInt("ReplayCount");
+  replayCount = prefs.GetInt("ReplayCount", replayCount);
   SetReplayCountTexts();
   SaveLevelStar(0, 0);
-  ShowPlayerRoom();
+  SetCurRoom();
   LoadCoinAdsTime();
   SetStartItem();
   ItemInfo::LoadGuideIndex(prefs);

@@ -4,9 +4,11 @@
 // everything else reaches it through GameControl::Instance.
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,7 @@ class Prefab;
 namespace velloran {
 
 struct LevelRank;
+struct Room;
 
 class GameControl final : public platform::Behaviour {
  public:
@@ -172,6 +175,18 @@ class GameControl final : public platform::Behaviour {
   void SaveOneScreenshot();
   void ShareLastScreenshoot();
 
+  // --- The room shop and the cat room (src/room/game_control_room.cpp). ---
+
+  void OpenShopPanel();
+  void OpenCatRoomShopPanel();
+  void CloseShopPanel();
+  void NextShopItem();
+  void LastShopItem();
+  void OpenCatRoomPanel();
+  void CloseCatRoomPanel();
+  /// Throws one falling cat picture onto the cat room.
+  void DropCatImage();
+
   // --- Progress store. ---
 
   int GetCoinCount();
@@ -189,6 +204,8 @@ class GameControl final : public platform::Behaviour {
 
   /// The replays a channel grants before any earned by ads.
   static int ReplayBaseForChannel(std::string_view channel);
+  /// maxLevelItemCount x (maxLevelGroupIndex + 1), without overflow: both come from content.
+  std::int64_t LevelCount() const;
 
  private:
   void SetStartItem();
@@ -215,18 +232,39 @@ class GameControl final : public platform::Behaviour {
   void StartLevelFromGrid(int levelIndex, bool capForcedAds);
   void SetItemInfoObj();
   void RefreshItemInfoPanel();
+  bool negativeCoinLogged_ = false;
+
+  // The cat screens and satiety (src/room/game_control_room.cpp).
+  void AddCatRepletion(int add);
+  void FeedCat();
+  void SetFeedFood();
+  void RefreshShopItem();
+  void ClearAllShopItem();
+  void BuyRoom(Room& shopRoom);
+  void AdsBuyRoom(Room& shopRoom);
+  /// Raises a room bought or won by an ad from not owned to grade 0 and makes it current.
+  void GrantRoom(Room& shopRoom);
+  void UpdateRoom(Room room);
+  void RefreshCatRoomPanel();
+  void SetCurRoom();
+  void SetRoomObjGrade(platform::GameObject& curRoom, int roomGrade);
+  void CreateRoomCat();
+  /// The pausing "not enough coins" dialog; both buttons offer coins for an ad.
+  void ShowNotEnoughCoins();
+  void PlayButtonSound();
+  /// Cake turns and picture offsets; seeded so scripted runs repeat.
+  std::minstd_rand roomRandom{15};
 
   // Calls into parts of the game that arrive later; each says what it waits for
   // (game_control_hooks.cpp).
-  int CatCurrentRepletion();
-  void TakeCatRepletion(int add);
+  void RequestRoomAd(std::function<void()> rewardAction);
+  void AddCoinAdsButtonClick();
+  void ReportRoomAnalytics(const char* event, const std::string& label);
   void PlayForcedAd();
   void RequestExtraReplayAd();
   void PlayMainMusic();
   void PlayLevelMusic();
   void AttachLevelItemRoot(platform::GameObject& level);
-  void ShowPlayerRoom();
-  void OpenCatRoom();
   void LoadCoinAdsTime();
   void LoadRandomLevelLists();
   void StartRandomLevel();

@@ -44,6 +44,15 @@ const std::map<std::string, Operation>& Operations() {
       {"CloseItemInfoPanel", [](GameControl& c, const std::string&) { c.CloseItemInfoPanel(); }},
       {"LastItemInfo", [](GameControl& c, const std::string&) { c.LastItemInfo(); }},
       {"NextItemInfo", [](GameControl& c, const std::string&) { c.NextItemInfo(); }},
+      {"OpenShopPanel", [](GameControl& c, const std::string&) { c.OpenShopPanel(); }},
+      {"OpenCatRoomShopPanel",
+       [](GameControl& c, const std::string&) { c.OpenCatRoomShopPanel(); }},
+      {"CloseShopPanel", [](GameControl& c, const std::string&) { c.CloseShopPanel(); }},
+      {"NextShopItem", [](GameControl& c, const std::string&) { c.NextShopItem(); }},
+      {"LastShopItem", [](GameControl& c, const std::string&) { c.LastShopItem(); }},
+      {"OpenCatRoomPanel", [](GameControl& c, const std::string&) { c.OpenCatRoomPanel(); }},
+      {"CloseCatRoomPanel", [](GameControl& c, const std::string&) { c.CloseCatRoomPanel(); }},
+      {"DropCatImage", [](GameControl& c, const std::string&) { c.DropCatImage(); }},
       {"ComingSoon",
        [](GameControl&, const std::string&) {
          if (UiManager* ui = UiManager::Instance.get())

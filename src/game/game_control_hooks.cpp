@@ -10,15 +10,6 @@ namespace velloran {
 
 using platform::Log;
 
-// Takes effect when the satiety store lands: CatDate::GetCatFeedData().GetCurRepletion().
-// Until then the cat counts as fed, with the record's default.
-int GameControl::CatCurrentRepletion() {
-  return 80;
-}
-
-// Takes effect when the satiety store lands: AddCatRepletion(add).
-void GameControl::TakeCatRepletion(int) {}
-
 // Takes effect when the ad manager lands: AdsManager::Instance->PlayForceAd().
 void GameControl::PlayForcedAd() {}
 
@@ -39,11 +30,20 @@ void GameControl::AttachLevelItemRoot(platform::GameObject& level) {
   level.AddComponent<GameItemRoot>();
 }
 
-// Takes effect when the shop and cat-room panels land: SetCurRoom().
-void GameControl::ShowPlayerRoom() {}
+// Takes effect when the ad manager lands:
+//   AdsManager::Instance->PlayAd(RewardType::GetRoom, std::move(rewardAction));
+void GameControl::RequestRoomAd(std::function<void()>) {
+  Log::Warning("no ad manager yet: the room ad (reward type 6) is not shown");
+}
 
-// Takes effect when the shop and cat-room panels land: OpenCatRoomPanel().
-void GameControl::OpenCatRoom() {}
+// Takes effect when the coin ads land: opens the coin-ad popup.
+void GameControl::AddCoinAdsButtonClick() {}
+
+// Takes effect when the analytics manager lands: AnalyticsManager::Instance-><event>(label),
+// the event being BuyItem or GradeRoom.
+void GameControl::ReportRoomAnalytics(const char* event, const std::string& label) {
+  Log::Debug("analytics: ", event, " ", label);
+}
 
 // Takes effect when the coin ads land: lastAddCoinAdsTime = GetLastCoinAdsTime().
 void GameControl::LoadCoinAdsTime() {}

@@ -1,6 +1,8 @@
 // The level grid: pages of numbered levels built from the level records, and starting a level
 // from it.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "game/game_control.h"
@@ -85,17 +87,25 @@ void GameControl::RefreshChooseLevelPanel() {
   }
   GameObject& root = *ui->levelItemRoot;
   ClearAllChildren(root);
-  SetLabel(ui->levelIndexText,
-           std::to_string(curLevelGroupIndex + 1) + " / " + std::to_string(maxLevelGroupIndex + 1));
+  SetLabel(ui->levelIndexText, std::to_string(std::int64_t{curLevelGroupIndex} + 1) + " / " +
+                                   std::to_string(std::int64_t{maxLevelGroupIndex} + 1));
 
   platform::Ref<GameControl> self(this);
-  const int first = curLevelGroupIndex * maxLevelItemCount;
-  for (int i = first; i < first + maxLevelItemCount; ++i) {
+  // 64-bit bounds: the page size and count come from content.
+  const std::int64_t first = static_cast<std::int64_t>(curLevelGroupIndex) * maxLevelItemCount;
+  const std::int64_t end = std::min<std::int64_t>(first + maxLevelItemCount, LevelCount());
+  for (std::int64_t level = std::max<std::int64_t>(first, 0); level < end; ++level) {
+    // Level records have 32-bit indices: anything past them is a level that cannot exist.
+    if (level > std::numeric_limits<int>::max()) {
+      InstantiateTemplate("UI/LockedLevelItem", &root);
+      continue;
+    }
+    const int i = static_cast<int>(level);
     const int stored = GetLevelStar(i);
     const int r = GridLevelStar(stored);
     if (r != stored) {
       // A damaged record must not drop its cell and shift every later level out of place.
-      Log::Warning("level grid: level ", i + 1, " has the record ", stored, "; shown as ", r);
+      Log::Warning("level grid: level ", level + 1, " has the record ", stored, "; shown as ", r);
     }
     const char* asset = r < 0    ? "UI/LockedLevelItem"
                         : r == 0 ? "UI/UnPassedLevelItem"
@@ -103,7 +113,7 @@ void GameControl::RefreshChooseLevelPanel() {
     GameObject* entry = InstantiateTemplate(asset, &root);
     if (!entry || r < 0) continue;
 
-    const std::string number = std::to_string(i + 1);
+    const std::string number = std::to_string(level + 1);
     if (r == 0) {
       SetChildText(*entry, "Level/LevelIndex", number);
     } else {
@@ -114,7 +124,8 @@ void GameControl::RefreshChooseLevelPanel() {
     }
     auto* button = entry->GetComponentInChildren<platform::Button>(true);
     if (!button) {
-      Log::Error("level grid: entry '", asset, "' has no button; level ", i + 1, " cannot start");
+      Log::Error("level grid: entry '", asset, "' has no button; level ", level + 1,
+                 " cannot start");
       continue;
     }
     const bool capForcedAds = r == 0;

@@ -1,5 +1,6 @@
 // Starting, restarting and leaving levels, and what the main screen shows between them.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/game_control.h"
@@ -9,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
+#include "room/cat_date.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -50,7 +52,7 @@ void GameControl::GameStart() {
   isRandomMood = false;
   SetLabel(ui->ClickItemCountText, "");
 
-  if (CatCurrentRepletion() <= 0) {
+  if (CatDate::GetCatFeedData(engine().prefs()).GetCurRepletion() <= 0) {
     platform::Ref<GameControl> self(this);
     auto toCatRoom = [self] {
       if (self) self->GoToCatRoom();
@@ -58,7 +60,7 @@ void GameControl::GameStart() {
     ui->ShowTips(GetTranslation("没有体力了，猫咪需要喂食！"), true, toCatRoom, toCatRoom);
     return;
   }
-  TakeCatRepletion(-4);
+  AddCatRepletion(-4);
   if (curLevel > 5) PlayForcedAd();
 
   levelAddCoin = 0;
@@ -109,7 +111,7 @@ void GameControl::GoToCatRoom() {
     ui->SetStopTouchTrue("CatRoom");
     ui->SetStopTouchFalseDelay("CatRoom", 0.5f);
   }
-  Invoke("OpenCatRoom", 0.5f, [this] { OpenCatRoom(); });
+  Invoke("OpenCatRoomPanel", 0.5f, [this] { OpenCatRoomPanel(); });
 }
 
 void GameControl::Restart() {
@@ -134,10 +136,11 @@ void GameControl::NextLevel() {
     StartRandomLevel();
     return;
   }
-  curLevel += 1;
-  if (curLevel < maxLevelItemCount * (maxLevelGroupIndex + 1)) {
+  if (curLevel < std::numeric_limits<int>::max()) curLevel += 1;
+  if (curLevel < LevelCount()) {
     // The grid follows into the next page, so that it reopens on the page of the level left.
-    curLevelGroupIndex = std::clamp(curLevel / maxLevelItemCount, 0, maxLevelGroupIndex);
+    curLevelGroupIndex =
+        std::clamp(curLevel / std::max(maxLevelItemCount, 1), 0, std::max(maxLevelGroupIndex, 0));
     GameStart();
   } else {
     BackToMain();

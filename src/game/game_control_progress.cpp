@@ -1,4 +1,5 @@
 // Progress in the preference store (coins, level records, the replay pool) and the level timer.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -24,7 +25,15 @@ std::string LevelKey(int levelIndex) {
 }  // namespace
 
 int GameControl::GetCoinCount() {
-  return engine().prefs().GetInt(coinKey, 0);
+  const int stored = engine().prefs().GetInt(coinKey, 0);
+  if (stored >= 0) return stored;
+  // The balance never goes negative; a damaged one counts as empty so rewards still pay.
+  if (!negativeCoinLogged_) {
+    Log::Warning("preference '", coinKey, "' holds the negative balance ", stored,
+                 "; it counts as 0");
+    negativeCoinLogged_ = true;
+  }
+  return 0;
 }
 
 bool GameControl::AddCoin(int coin) {
@@ -54,14 +63,14 @@ void GameControl::RefreshGameCoinText() {
 void GameControl::SaveLevelStar(int levelIndex, int star) {
   platform::PrefsStore& prefs = engine().prefs();
   const std::string key = LevelKey(levelIndex);
-  if (prefs.HasKey(key) && prefs.GetInt(key) >= star) return;
+  if (prefs.GetInt(key, -1) >= star) return;
   prefs.SetInt(key, star);
 }
 
 int GameControl::GetLevelStar(int levelIndex) {
   platform::PrefsStore& prefs = engine().prefs();
   const std::string key = LevelKey(levelIndex);
-  return prefs.HasKey(key) ? prefs.GetInt(key) : -1;
+  return prefs.GetInt(key, -1);
 }
 
 int GameControl::ReplayBaseForChannel(std::string_view channel) {
@@ -71,7 +80,16 @@ int GameControl::ReplayBaseForChannel(std::string_view channel) {
 }
 
 void GameControl::ResetReplayCount() {
-  replayCount = ReplayBaseForChannel(ChannelName()) + replayAdsCount;
+  // A damaged store may hold any earned count; the pool saturates instead of wrapping round.
+  const std::int64_t pool =
+      static_cast<std::int64_t>(ReplayBaseForChannel(ChannelName())) + replayAdsCount;
+  replayCount = static_cast<int>(std::min<std::int64_t>(pool, std::numeric_limits<int>::max()));
+}
+
+std::int64_t GameControl::LevelCount() const {
+  const std::int64_t count = static_cast<std::int64_t>(maxLevelItemCount) *
+                             (static_cast<std::int64_t>(maxLevelGroupIndex) + 1);
+  return std::max<std::int64_t>(count, 0);
 }
 
 void GameControl::SetReplayCountTexts() {
@@ -83,7 +101,7 @@ void GameControl::SetReplayCountTexts() {
 }
 
 void GameControl::AddReplayCountReward() {
-  replayAdsCount += 1;
+  if (replayAdsCount < std::numeric_limits<int>::max()) replayAdsCount += 1;
   engine().prefs().SetInt("ReplayAdsCount", replayAdsCount);
   ResetReplayCount();
   SetReplayCountTexts();

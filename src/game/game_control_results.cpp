@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -344,7 +345,8 @@ void GameControl::ReportLevelAnalytics(const char* operation) {
   Log::Debug("analytics: ", operation, " ", curLevel);
 }
 
-// Takes effect when the audio manager lands: AudioManager::Instance->PlayPurchaseSound().
-void GameControl::PlayPurchaseSound() {}
+void GameControl::PlayPurchaseSound() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayPurchaseSound();
+}
 
 }  // namespace velloran

@@ -15,6 +15,11 @@
 #include "items/question_cube.h"
 #include "items/star.h"
 #include "platform/core/registry.h"
+#include "room/cat_repletion_slider.h"
+#include "room/drop_cat_image.h"
+#include "room/food.h"
+#include "room/room_cat.h"
+#include "ui/audio_manager.h"
 #include "ui/finger_image.h"
 #include "ui/guide_arrow.h"
 #include "ui/ui_manager.h"
@@ -26,6 +31,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameControlButton>("GameControlButton");
   registry.Register<SceneLoader>("SceneLoader");
   registry.Register<UiManager>("UiManager");
+  registry.Register<AudioManager>("AudioManager");
   registry.Register<GuideArrow>("GuideArrow");
   registry.Register<FingerImage>("FingerImage");
   // The level items.
@@ -40,6 +46,11 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<Fire>("Fire");
   registry.Register<CatMoveItem>("CatMoveItem");
   registry.Register<Clock>("Clock");
+  // The cat room.
+  registry.Register<RoomCat>("RoomCat");
+  registry.Register<Food>("Food");
+  registry.Register<CatRepletionSlider>("CatRepletionSlider");
+  registry.Register<DropCatImage>("DropCatImage");
 }
 
 }  // namespace velloran

@@ -39,8 +39,9 @@ void ItemInfo::SaveGuideIndex(platform::PrefsStore& prefs) {
 }
 
 void ItemInfo::LoadGuideIndex(platform::PrefsStore& prefs) {
-  if (!prefs.HasKey(key)) return;
+  // Absent, or stored with another type (the store says so once): nothing seen yet.
   const std::string stored = prefs.GetString(key);
+  if (stored.empty()) return;
   const nlohmann::json parsed = nlohmann::json::parse(stored, nullptr, false);
   const bool valid = parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), [](auto& e) {
                        return e.is_number_integer();

@@ -1,5 +1,7 @@
 // Creation, start-up and the level lifecycle: screens, cameras and what lives under the item
 // anchor.
+#include <climits>
+
 #include "game/game_control_button.h"
 #include "game/game_test_support.h"
 #include "platform/prefs/prefs_store.h"
@@ -157,6 +159,19 @@ TEST_F(LifecycleTest, NextLevelAfterTheLastLevelGoesToTheMainScreen) {
     EXPECT_FALSE(control->isGaming);
     ExpectOnlyCamera(startCamera);
   }
+}
+
+// The level count is the product of two content values; the largest group index must not wrap
+// it round to nothing.
+TEST_F(LifecycleTest, NextLevelWithTheLargestGroupIndexStartsTheFollowingLevel) {
+  BuildScene();
+  control->maxLevelGroupIndex = INT_MAX;
+  control->curLevel = 0;
+  control->GameStart();
+  control->NextLevel();
+  EXPECT_EQ(control->curLevel, 1);
+  EXPECT_TRUE(control->isGaming);
+  EXPECT_EQ(Anchored(), std::vector<std::string>{"TestLevel1"});
 }
 
 TEST_F(LifecycleTest, BackToMainKeepsTheChallengeFlag) {
@@ -348,6 +363,23 @@ TEST_F(ControlButtonTest, AButtonRunsItsOperation) {
   BuildScene();
   Tap(MakeButton("GameCameraLeft").gameObject());
   EXPECT_EQ(control->cameraPosition, GameControl::CameraPosition::left);
+}
+
+TEST_F(ControlButtonTest, PlayWithTheLargestGroupIndexOpensTheGridOnItsFirstPage) {
+  BuildScene();
+  control->maxLevelGroupIndex = INT_MAX;
+  control->SaveLevelStar(0, 2);
+  control->SaveLevelStar(1, 0);
+  Tap(MakeButton("OpenChooseLevelPanel").gameObject());
+  EXPECT_EQ(levelIndexText->text, "1 / 2147483648");
+  ASSERT_EQ(levelItemRoot->childCount(), 16u);
+  EXPECT_EQ(levelItemRoot->GetChild(0)->name, "PassedLevelItem");
+  EXPECT_EQ(levelItemRoot->GetChild(1)->name, "UnPassedLevelItem");
+  EXPECT_EQ(levelItemRoot->GetChild(2)->name, "LockedLevelItem");
+  control->curLevelGroupIndex = INT_MAX;
+  control->NextLevelGroup();
+  EXPECT_EQ(levelIndexText->text, "2147483648 / 2147483648");
+  EXPECT_FALSE(control->isGaming);
 }
 
 TEST_F(ControlButtonTest, AComingSoonButtonShowsATip) {

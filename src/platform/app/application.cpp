@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/net/openable_url.h"
 
 #ifndef VELLORAN_VERSION
 #error "VELLORAN_VERSION must come from the CMake project version"
@@ -12,16 +13,6 @@
 namespace platform {
 
 namespace {
-
-bool SchemeIs(std::string_view scheme, std::string_view expected) {
-  if (scheme.size() != expected.size()) return false;
-  for (size_t i = 0; i < scheme.size(); ++i) {
-    char c = scheme[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != expected[i]) return false;
-  }
-  return true;
-}
 
 bool VideoUp() {
   return SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -42,23 +33,6 @@ const char* Application::productName() {
 
 const char* Application::platformName() {
   return SDL_GetPlatform();
-}
-
-bool Application::IsOpenableUrl(std::string_view url) {
-  // Control characters and spaces never belong in a URL, and would let one look like two.
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7f) return false;
-  }
-  const size_t colon = url.find(':');
-  if (colon == std::string_view::npos) return false;
-  const std::string_view scheme = url.substr(0, colon);
-  if (!SchemeIs(scheme, "http") && !SchemeIs(scheme, "https")) return false;
-  const std::string_view rest = url.substr(colon + 1);
-  if (rest.substr(0, 2) != "//") return false;
-  const std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
-  // The host is what follows any user info, up to a port.
-  const std::string_view host = authority.substr(authority.rfind('@') + 1);
-  return !host.empty() && host.front() != ':';
 }
 
 bool Application::OpenURL(std::string_view url) {

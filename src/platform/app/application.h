@@ -32,12 +32,10 @@ class Application final : public Subsystem {
   /// The operating system as SDL names it ("Linux", "Android"...). Any thread.
   static const char* platformName();
 
-  /// Opens `url` in the system browser, never through a shell. Only http and https URLs with a
-  /// host are accepted; anything else is refused with a log line. Headless, an accepted URL is
-  /// only logged. Returns true when the URL was accepted and handed on.
+  /// Opens `url` in the system browser, never through a shell. Only the URLs IsOpenableUrl accepts
+  /// (platform/net/openable_url.h) are opened; anything else is refused with a log line. Headless,
+  /// an accepted URL is only logged. Returns true when the URL was accepted and handed on.
   bool OpenURL(std::string_view url);
-  /// True for the URLs OpenURL accepts. Any thread.
-  static bool IsOpenableUrl(std::string_view url);
 
   /// Ends the main loop after the current frame.
   void Quit();

@@ -1,5 +1,7 @@
 #include "platform/assets/json_fields.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace platform {
@@ -48,14 +50,20 @@ void JsonFieldReader::Field(const char* name, int& value) {
   }
 }
 
+bool JsonFieldReader::ToFloat(const json& j, float& out) const {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  // 1e300 would become an infinite position; a copied live value may be infinite on purpose.
+  if (std::isfinite(v) ? std::abs(v) > std::numeric_limits<float>::max() : finiteOnly_)
+    return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
 void JsonFieldReader::Field(const char* name, float& value) {
   std::string path;
   if (const json* j = Take(name, path)) {
-    if (j->is_number()) {
-      value = j->get<float>();
-    } else {
-      error_(path, "expected a number");
-    }
+    if (!ToFloat(*j, value)) error_(path, "expected a number (finite, within a float's range)");
   }
 }
 
@@ -76,13 +84,15 @@ bool JsonFieldReader::ReadFloats(const json& j, const std::string& path, float* 
     error_(path, "expected an array of " + std::to_string(N) + " numbers");
     return false;
   }
+  float values[N];
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) {
-      error_(path, "expected an array of " + std::to_string(N) + " numbers");
+    if (!ToFloat(j[i], values[i])) {
+      error_(path, "expected an array of " + std::to_string(N) +
+                       " numbers (finite, within a float's range)");
       return false;
     }
   }
-  for (int i = 0; i < N; ++i) out[i] = j[i].get<float>();
+  std::copy(values, values + N, out);
   return true;
 }
 
@@ -150,6 +160,7 @@ void JsonFieldReader::List(const char* name, ListAccess& list) {
   list.Resize(j->size());
   for (size_t i = 0; i < j->size(); ++i) {
     JsonFieldReader element(*j, path + "[" + std::to_string(i) + "]", resolveRef_, error_);
+    element.finiteOnly_ = finiteOnly_;
     element.element_ = &(*j)[i];
     list.VisitElement(i, element);
   }
@@ -164,6 +175,7 @@ void JsonFieldReader::Struct(const char* name, StructAccess& value) {
     return;
   }
   JsonFieldReader nested(*j, path, resolveRef_, error_);
+  nested.finiteOnly_ = finiteOnly_;
   value.VisitFields(nested);
   nested.ReportUnknownKeys({});
 }

@@ -35,11 +35,16 @@ class JsonFieldReader final : public FieldVisitor {
 
   /// Reports keys of the object that no field claimed (besides `ignored` ones).
   void ReportUnknownKeys(const std::set<std::string>& ignored);
+  /// Lets infinite and NaN floats through (copies of live values). Content never holds them:
+  /// numbers beyond a float's range are refused either way.
+  void AllowNonFinite() { finiteOnly_ = false; }
 
  private:
   const nlohmann::json* Take(const char* name, std::string& path);
   template <int N>
   bool ReadFloats(const nlohmann::json& j, const std::string& path, float* out);
+  /// A number that fits a float; false for anything else.
+  bool ToFloat(const nlohmann::json& j, float& out) const;
 
   const nlohmann::json& object_;
   std::string path_;
@@ -48,6 +53,7 @@ class JsonFieldReader final : public FieldVisitor {
   std::set<std::string> seen_;
   /// Set while visiting list elements: the element itself is the value.
   const nlohmann::json* element_ = nullptr;
+  bool finiteOnly_ = true;
 };
 
 /// Writes fields to a JSON object. References are turned into JSON by `writeRef`.

@@ -15,6 +15,10 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxNesting = 16;
+// Levels of "children" in one built tree, nested prefabs included. Far beyond any real tree, and
+// low enough that every recursive walk of the tree (activation, destruction, cloning) stays well
+// inside the stack.
+constexpr int kMaxDepth = 64;
 
 struct PendingRef {
   RefBase* ref;
@@ -24,11 +28,17 @@ struct PendingRef {
 
 class TreeBuilder {
  public:
-  TreeBuilder(Engine& engine, std::string assetPath, std::vector<std::string>* errors, int depth)
-      : engine_(engine), assetPath_(std::move(assetPath)), errors_(errors), depth_(depth) {}
+  /// `depth`: prefabs nested so far; `treeDepth`: levels of children above this asset's root.
+  TreeBuilder(Engine& engine, std::string assetPath, std::vector<std::string>* errors, int depth,
+              int treeDepth)
+      : engine_(engine),
+        assetPath_(std::move(assetPath)),
+        errors_(errors),
+        depth_(depth),
+        treeDepth_(treeDepth) {}
 
   std::shared_ptr<GameObject> Build(const json& node) {
-    auto root = BuildNode(node, "$");
+    auto root = BuildNode(node, "$", treeDepth_);
     if (!root) return nullptr;
     for (auto& pending : refs_) Resolve(*root, pending);
     return root;
@@ -87,7 +97,8 @@ class TreeBuilder {
       }
     }
     if (auto it = node.find("layer"); it != node.end()) {
-      if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < Layers::kCount) {
+      if (it->is_number_integer() && it->get<std::int64_t>() >= 0 &&
+          it->get<std::int64_t>() < Layers::kCount) {
         go.SetLayer(it->get<int>());
       } else {
         Error(path + ".layer", "expected a layer number 0..31");
@@ -144,8 +155,12 @@ class TreeBuilder {
     for (size_t i = 0; i < it->size(); ++i) {
       const json& o = (*it)[i];
       const std::string opath = path + ".set[" + std::to_string(i) + "]";
-      const std::string target = o.value("path", std::string());
-      const std::string type = o.value("type", std::string());
+      if (!o.is_object()) {
+        Error(opath, "expected an object with a \"type\" and an optional \"path\"");
+        continue;
+      }
+      std::string target, type;
+      if (!ReadString(o, "path", opath, target) || !ReadString(o, "type", opath, type)) continue;
       GameObject* owner = target.empty() ? &go : go.Find(target);
       if (!owner) {
         Error(opath, "no object '" + target + "' in the nested prefab");
@@ -165,7 +180,19 @@ class TreeBuilder {
     }
   }
 
-  std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& path) {
+  /// An optional string member; false (with an error) when it is there but not a string.
+  bool ReadString(const json& object, const char* key, const std::string& path, std::string& out) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    if (!it->is_string()) {
+      Error(path + "." + key, "expected a string");
+      return false;
+    }
+    out = it->get<std::string>();
+    return true;
+  }
+
+  std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& path, int depth) {
     if (!node.is_object()) {
       Error(path, "expected an object");
       return nullptr;
@@ -185,7 +212,7 @@ class TreeBuilder {
         Error(path + ".prefab", "missing asset '" + it->get<std::string>() + "'");
         return nullptr;
       }
-      go = TreeBuilder(engine_, nested->path(), errors_, depth_ + 1).Build(nested->json());
+      go = TreeBuilder(engine_, nested->path(), errors_, depth_ + 1, depth).Build(nested->json());
       if (!go) return nullptr;
       ApplyOverrides(*go, node, path);
     } else {
@@ -196,9 +223,13 @@ class TreeBuilder {
     if (auto it = node.find("children"); it != node.end()) {
       if (!it->is_array()) {
         Error(path + ".children", "expected an array");
+      } else if (depth >= kMaxDepth && !it->empty()) {
+        Error(path + ".children", "children nested deeper than " + std::to_string(kMaxDepth) +
+                                      " levels; the deeper ones are left out");
       } else {
         for (size_t i = 0; i < it->size(); ++i) {
-          auto child = BuildNode((*it)[i], path + ".children[" + std::to_string(i) + "]");
+          auto child =
+              BuildNode((*it)[i], path + ".children[" + std::to_string(i) + "]", depth + 1);
           if (child) child->SetParent(go.get(), false);
         }
       }
@@ -216,6 +247,7 @@ class TreeBuilder {
   std::string assetPath_;
   std::vector<std::string>* errors_;
   int depth_;
+  int treeDepth_;
   std::vector<PendingRef> refs_;
 };
 
@@ -252,7 +284,7 @@ std::shared_ptr<GameObject> CloneStructure(Engine& engine, const GameObject& ori
 
 std::shared_ptr<GameObject> BuildPrefab(Engine& engine, const Prefab& prefab,
                                         std::vector<std::string>* errors) {
-  return TreeBuilder(engine, prefab.path(), errors, 0).Build(prefab.json());
+  return TreeBuilder(engine, prefab.path(), errors, 0, 0).Build(prefab.json());
 }
 
 std::shared_ptr<GameObject> CloneTree(Engine& engine, const GameObject& original) {
@@ -291,6 +323,7 @@ std::shared_ptr<GameObject> CloneTree(Engine& engine, const GameObject& original
         [](const std::string& p, const std::string& m) {
           Log::Error("Instantiate: field ", p, ": ", m);
         });
+    reader.AllowNonFinite();
     target->Fields(reader);
   }
   return root;

@@ -1,5 +1,6 @@
 #include "platform/core/log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <mutex>
@@ -73,7 +74,12 @@ void Log::SetSink(Sink sink) {
 void Log::AddSecret(std::string secret) {
   if (secret.empty()) return;
   std::lock_guard lock(State().mutex);
-  State().secrets.push_back(std::move(secret));
+  auto& secrets = State().secrets;
+  if (std::find(secrets.begin(), secrets.end(), secret) != secrets.end()) return;
+  // Longest first: a secret masked inside a longer one would leave the rest of that one visible.
+  const auto at = std::find_if(secrets.begin(), secrets.end(),
+                               [&](const std::string& s) { return s.size() < secret.size(); });
+  secrets.insert(at, std::move(secret));
 }
 
 void Log::ClearSecrets() {

@@ -40,7 +40,8 @@ class Log {
   /// Replaces the sink (stderr by default); pass an empty function to restore it.
   static void SetSink(Sink sink);
 
-  /// Every later line has each occurrence of `secret` replaced by "***". Empty texts are ignored.
+  /// Every later line has each occurrence of `secret` replaced by "***", the longest secrets
+  /// first. Empty texts and repeats are ignored.
   static void AddSecret(std::string secret);
   static void ClearSecrets();
   static std::string Redact(std::string text);

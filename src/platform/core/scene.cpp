@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <unordered_set>
 
 #include "platform/assets/prefab.h"
 #include "platform/core/engine.h"
@@ -155,13 +157,25 @@ void Scene::DestroyImmediate(Object& object) {
   }
 }
 
-void Scene::DestroyObjectNow(GameObject& go) {
-  if (go.destroying_) return;
+bool Scene::DestroyObjectNow(GameObject& go, bool detach) {
+  if (go.destroying_) return false;
   go.destroying_ = true;
   go.destroyQueued_ = true;
   // Keep the object alive until we are done with it, whatever the callbacks do.
   auto keep = std::static_pointer_cast<GameObject>(go.shared_from_this());
-  for (auto* child : go.children()) DestroyObjectNow(*child);
+  // Erasing each child from the list on its own would cost the square of their number.
+  std::unordered_set<const GameObject*> destroyed;
+  for (auto* child : go.children()) {
+    if (child->parent_ == &go && DestroyObjectNow(*child, false)) destroyed.insert(child);
+  }
+  if (!destroyed.empty()) {
+    std::erase_if(go.children_, [&](const std::shared_ptr<GameObject>& child) {
+      if (!destroyed.contains(child.get())) return false;
+      child->parent_ = nullptr;
+      Release(*child);
+      return true;
+    });
+  }
   const bool wasInScene = go.inScene_;
   for (auto& c : std::vector(go.components_)) {
     c->destroyQueued_ = true;
@@ -173,8 +187,19 @@ void Scene::DestroyObjectNow(GameObject& go) {
     UnregisterBehaviour(*c);
   }
   go.activeInHierarchy_ = false;
+  if (!detach) {
+    // References to its components read as empty at once; the transform stays until the parent
+    // drops the object, so the tree stays whole for the siblings' callbacks.
+    std::erase_if(go.components_, [&](const auto& c) { return c.get() != go.transform_; });
+    return true;
+  }
   RemoveFromParent(go);
   go.parent_ = nullptr;
+  Release(go);
+  return true;
+}
+
+void Scene::Release(GameObject& go) {
   // Components go first so their destructors still see a whole game object.
   go.components_.clear();
   go.transform_ = nullptr;
@@ -196,7 +221,10 @@ void Scene::DestroyComponentNow(Component& component) {
 
 void Scene::RemoveFromParent(GameObject& go) {
   auto& list = go.parent_ ? go.parent_->children_ : roots_;
-  std::erase_if(list, [&](const auto& c) { return c.get() == &go; });
+  // From the back: the scene's teardown takes its roots from there.
+  const auto it =
+      std::find_if(list.rbegin(), list.rend(), [&](const auto& c) { return c.get() == &go; });
+  if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 void Scene::FlushDestroyQueue() {

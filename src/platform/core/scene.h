@@ -94,7 +94,12 @@ class Scene {
   void DisableComponent(Component& component);
   void RegisterBehaviour(Component& component);
   void UnregisterBehaviour(Component& component);
-  void DestroyObjectNow(GameObject& go);
+  /// False when `go` was already being destroyed. With `detach` false the object stays whole in
+  /// its parent's child list, and the parent (being destroyed too) drops all such children in
+  /// one pass.
+  bool DestroyObjectNow(GameObject& go, bool detach = true);
+  /// Drops the components and the transform of a destroyed object.
+  static void Release(GameObject& go);
   void DestroyComponentNow(Component& component);
   void RemoveFromParent(GameObject& go);
   void MarkInScene(GameObject& go, bool inScene);

@@ -6,7 +6,9 @@
 namespace platform {
 
 /// The preference store: typed keys (32-bit int, float, string). A key read with another type
-/// than it was written with reads as absent (the default), with a warning.
+/// than it was written with, or holding a damaged value, reads as absent (the default), with a
+/// warning naming the key. HasKey only says that a row exists: read through a typed getter with
+/// the default to honour that rule.
 class PrefsStore {
  public:
   virtual ~PrefsStore() = default;

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/net/openable_url.h"
 
 namespace platform {
 
@@ -28,7 +29,8 @@ bool NullWindow::SetClipboardText(const std::string& text) {
 
 bool NullWindow::OpenUrl(const std::string& url) {
   if (!IsOpenableUrl(url)) {
-    Log::Error("refusing to open '", url, "': only http, https and mailto URLs are opened");
+    Log::Error("refusing to open '", url,
+               "': only http:// and https:// addresses with a host are opened");
     return false;
   }
   Log::Info("headless: not opening ", url);

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/net/openable_url.h"
 
 namespace platform {
 namespace {
@@ -229,7 +230,8 @@ bool SdlWindow::SetClipboardText(const std::string& text) {
 
 bool SdlWindow::OpenUrl(const std::string& url) {
   if (!IsOpenableUrl(url)) {
-    Log::Error("refusing to open '", url, "': only http, https and mailto URLs are opened");
+    Log::Error("refusing to open '", url,
+               "': only http:// and https:// addresses with a host are opened");
     return false;
   }
   if (SDL_OpenURL(url.c_str()) != 0) {

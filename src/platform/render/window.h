@@ -30,8 +30,8 @@ class Window : public Subsystem {
   virtual std::string clipboardText() const = 0;
   /// Returns false (with a log line) when the clipboard cannot be written.
   virtual bool SetClipboardText(const std::string& text) = 0;
-  /// Opens an http(s) or mailto URL in the user's browser, never through a shell. Returns false
-  /// (with a log line) for other URLs or when nothing can open it.
+  /// Opens a URL that IsOpenableUrl accepts in the user's browser, never through a shell.
+  /// Returns false (with a log line) for other URLs or when nothing can open it.
   virtual bool OpenUrl(const std::string& url) = 0;
 
   /// An input field got focus: text events start (the on-screen keyboard shows on phones) and
@@ -49,9 +49,5 @@ class Window : public Subsystem {
   std::string compositionText_;
   int compositionCursor_ = 0;
 };
-
-/// True for the URLs Window::OpenUrl accepts: http, https or mailto, no spaces or control
-/// characters.
-bool IsOpenableUrl(const std::string& url);
 
 }  // namespace platform

@@ -53,8 +53,8 @@ void Localization::ChooseStartLanguage(const LocalizationOptions& options) {
     Log::Error("localisation: language '", options.languageOverride,
                "' asked for is not in the table; ignored");
   }
-  if (prefs.HasKey(kPrefsKey)) {
-    const std::string stored = prefs.GetString(kPrefsKey);
+  // Empty when absent or stored with another type.
+  if (const std::string stored = prefs.GetString(kPrefsKey); !stored.empty()) {
     if (HasLanguage(stored)) {
       language_ = stored;
       return;

@@ -230,6 +230,17 @@ json FromEnvironmentText(Kind kind, const std::string& text) {
   return nullptr;
 }
 
+/// Registers the secret values the environment sets, before any line that could echo one (a
+/// secret pasted into the wrong key is still a secret).
+void RegisterEnvironmentSecrets(const Settings::Environment& environment) {
+  if (!environment) return;
+  for (const auto& key : Table()) {
+    if (!key.secret) continue;
+    if (const std::optional<std::string> text = environment(Settings::EnvironmentName(key.name)))
+      Log::AddSecret(*text);
+  }
+}
+
 /// The offending value for an error line; secrets are never shown.
 std::string Shown(const KeyDef& key, const json& value) {
   if (key.secret) return "(hidden)";
@@ -257,6 +268,11 @@ void Settings::ApplyJson(std::string_view jsonText, std::string_view source) {
                "default");
     return;
   }
+  // Every secret of the file is masked before the first line about any key.
+  for (const auto& [name, value] : document.items()) {
+    const KeyDef* key = FindKey(name);
+    if (key && key->secret && value.is_string()) Log::AddSecret(value.get<std::string>());
+  }
   for (const auto& [name, value] : document.items()) {
     const KeyDef* key = FindKey(name);
     if (!key) {
@@ -273,6 +289,7 @@ void Settings::ApplyJson(std::string_view jsonText, std::string_view source) {
 
 void Settings::ApplyEnvironment(const Environment& environment) {
   if (!environment) return;
+  RegisterEnvironmentSecrets(environment);
   for (const auto& key : Table()) {
     const std::string variable = EnvironmentName(key.name);
     const std::optional<std::string> text = environment(variable);
@@ -304,6 +321,8 @@ Settings Settings::Load(const std::filesystem::path& file, bool fileRequired) {
 Settings Settings::Load(const std::filesystem::path& file, bool fileRequired,
                         const Environment& environment) {
   Settings settings;
+  // The environment is applied last, but its secrets must be masked in the file's lines too.
+  RegisterEnvironmentSecrets(environment);
   std::error_code ec;
   if (!file.empty() && std::filesystem::exists(file, ec)) {
     std::ifstream in(file, std::ios::binary);

@@ -72,9 +72,10 @@ struct Settings {
   /// "settings.json" in the data directory: the file read when no --settings is given.
   static std::filesystem::path DefaultPath(const std::filesystem::path& dataDirectory);
 
-  /// Applies a JSON document's flat keys; `source` names it in error lines.
+  /// Applies a JSON document's flat keys; `source` names it in error lines. The document's
+  /// secret values are registered with Log before any of those lines.
   void ApplyJson(std::string_view jsonText, std::string_view source);
-  /// Applies every VELLORAN_<KEY> variable that is set.
+  /// Applies every VELLORAN_<KEY> variable that is set, registering the secret ones first.
   void ApplyEnvironment(const Environment& environment);
   /// Masks every secret value (board codes, the ad app key) in all later log lines.
   void RegisterSecrets() const;

@@ -39,6 +39,41 @@ TEST_F(DestroyTest, DestroyTakesEffectAtEndOfFrameChildrenFirst) {
   EXPECT_TRUE(scene.roots().empty());
 }
 
+// Children go in one pass over their parent's list; every callback still sees a whole tree and
+// runs in the children's order.
+TEST_F(DestroyTest, AParentWithManyChildrenTakesThemAllInOrder) {
+  struct Toucher : Behaviour {
+    // Moves the parent and reads every sibling's transform while being destroyed.
+    void OnDestroy() override {
+      GameObject* parent = gameObject().parent();
+      parent->transform().SetLocalPosition({1, 2, 3});
+      for (GameObject* sibling : parent->children()) sum += sibling->transform().position().y;
+    }
+    float sum = 0;
+  };
+  constexpr int kChildren = 40000;
+  GameObject& parent = scene.CreateGameObject("P");
+  std::vector<Ref<GameObject>> refs;
+  refs.reserve(kChildren);
+  for (int i = 0; i < kChildren; ++i)
+    refs.emplace_back(scene.CreateGameObject(std::to_string(i), &parent));
+  for (int i : {0, kChildren / 2, kChildren - 1}) AddRecorder(*refs[i], journal);
+  Ref<Toucher> toucher(refs[kChildren / 2]->AddComponent<Toucher>());
+  Ref<GameObject> parentRef(parent);
+  engine.Frame();
+  journal.Clear();
+
+  scene.DestroyImmediate(parent);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(toucher);
+  for (int i = 0; i < kChildren; ++i) ASSERT_FALSE(refs[i]) << i;
+  const std::string middle = std::to_string(kChildren / 2), last = std::to_string(kChildren - 1);
+  EXPECT_EQ(journal.lines,
+            (Lines{"0.OnDisable", "0.OnDestroy", middle + ".OnDisable", middle + ".OnDestroy",
+                   last + ".OnDisable", last + ".OnDestroy"}));
+  EXPECT_TRUE(scene.roots().empty());
+}
+
 TEST_F(DestroyTest, DestroyImmediateRunsCallbacksAtOnce) {
   GameObject& go = scene.CreateGameObject("A");
   AddRecorder(go, journal);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "platform/assets/assets.h"
 #include "platform/assets/prefab.h"
 #include "platform/core/dump.h"
 #include "platform/core/engine.h"
@@ -124,6 +130,147 @@ TEST_F(InstantiateTest, PrefabProblemsAreReportedWithJsonPathAndTheRestIsBuilt) 
   EXPECT_TRUE(has("$.components[1](Mover).speed: expected a number"));
   EXPECT_TRUE(has("$.components[1](Mover).sped: unknown field"));
   EXPECT_TRUE(has("broken reference 'Missing/Child'"));
+}
+
+/// A content folder of its own for tests that need assets by path, removed afterwards.
+class ContentDir {
+ public:
+  ContentDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velloran-content-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    root_ = pattern;
+  }
+  ~ContentDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  void Write(const std::string& path, const std::string& text) const {
+    const auto file = root_ / (path + ".json");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  std::string str() const { return root_.string(); }
+
+ private:
+  std::filesystem::path root_;
+};
+
+bool HasError(const std::vector<std::string>& errors, const std::string& text) {
+  for (auto& e : errors) {
+    if (e.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Field overrides on a nested prefab: every malformed entry is reported with its JSON path and
+// skipped, the well-formed ones still apply and the rest of the tree is built.
+TEST_F(InstantiateTest, MalformedOverridesOfANestedPrefabAreSkipped) {
+  ContentDir content;
+  content.Write("Prefabs/Cat", R"({"name": "Cat", "components": [{"type": "Mover"}],
+                                  "children": [{"name": "Tail", "components": [{"type": "Mover"}]}]})");
+  engine.assets().SetRoot(content.str());
+  Prefab prefab("Test/Level", nlohmann::json::parse(R"({
+    "name": "Level",
+    "children": [
+      {"prefab": "Prefabs/Cat", "set": [5, "Tail", null, [1],
+                                        {"path": 5, "type": "Mover", "speed": 9},
+                                        {"path": "Tail", "type": ["Mover"], "speed": 9},
+                                        {"path": "Tail", "type": "Mover", "speed": 3},
+                                        {"type": "Mover", "label": "cat"}]},
+      {"name": "After"}
+    ]
+  })"));
+  std::vector<std::string> errors;
+  auto tree = BuildPrefab(engine, prefab, &errors);
+  ASSERT_TRUE(tree);
+  GameObject* cat = tree->Find("Cat");
+  ASSERT_NE(cat, nullptr);
+  EXPECT_NE(tree->Find("After"), nullptr);
+  EXPECT_EQ(cat->GetComponent<Mover>()->label, "cat");
+  EXPECT_EQ(cat->GetComponent<Mover>()->speed, 1);
+  EXPECT_EQ(cat->Find("Tail")->GetComponent<Mover>()->speed, 3);
+  for (int i : {0, 1, 2, 3}) {
+    EXPECT_TRUE(HasError(errors, "content 'Test/Level' at $.children[0].set[" + std::to_string(i) +
+                                     "]: expected an object"))
+        << i;
+  }
+  EXPECT_TRUE(HasError(errors, "at $.children[0].set[4].path: expected a string"));
+  EXPECT_TRUE(HasError(errors, "at $.children[0].set[5].type: expected a string"));
+  EXPECT_EQ(errors.size(), 6u) << errors.back();
+}
+
+// A tree nested deeper than any real one is cut at the limit with one error; the text of ten
+// thousand levels is read without running out of stack.
+TEST_F(InstantiateTest, ChildrenNestedTooDeepAreCutWithOneError) {
+  constexpr int kLevels = 10000;
+  std::string text;
+  for (int i = 0; i < kLevels; ++i) text += R"({"name": "N", "children": [)";
+  text += R"({"name": "Leaf"})";
+  for (int i = 0; i < kLevels; ++i) text += "]}";
+  const Prefab prefab("Test/Deep", nlohmann::json::parse(text));
+  std::vector<std::string> errors;
+  auto tree = BuildPrefab(engine, prefab, &errors);
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("content 'Test/Deep' at $.children[0].children[0]"), std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find("nested deeper than"), std::string::npos) << errors[0];
+  int depth = 0;
+  for (GameObject* go = tree.get(); go->childCount() > 0; go = go->GetChild(0)) ++depth;
+  EXPECT_GT(depth, 16) << "real trees fit";
+  EXPECT_LT(depth, 1000);
+  GameObject& placed = scene.Place(tree, nullptr);
+  scene.DestroyImmediate(placed);
+}
+
+// Numbers that do not fit the field are refused with their path; the field keeps its value.
+TEST_F(InstantiateTest, NumbersOutOfAFieldsRangeAreRefused) {
+  struct Case {
+    const char* name;
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a position beyond a float", R"({"transform": {"position": [0, 1e300, 0]}})",
+       "$.transform.position: expected an array of 3 numbers"},
+      {"a scale beyond a float", R"({"transform": {"scale": [1e39, 1, 1]}})",
+       "$.transform.scale: expected an array of 3 numbers"},
+      {"a float field beyond a float", R"({"components": [{"type": "Mover", "speed": -1e39}]})",
+       "$.components[0](Mover).speed: expected a number"},
+      {"a layer beyond 32 bits", R"({"layer": 4294967297})", "$.layer: expected a layer number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> errors;
+    auto tree = BuildPrefab(engine, Prefab("Test/Numbers", nlohmann::json::parse(c.json)), &errors);
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    EXPECT_EQ(tree->transform().localPosition(), glm::vec3(0));
+    EXPECT_EQ(tree->transform().localScale(), glm::vec3(1));
+    EXPECT_EQ(tree->layer(), 0);
+    if (auto* mover = tree->GetComponent<Mover>()) {
+      EXPECT_EQ(mover->speed, 1);
+    }
+  }
+  // The largest floats themselves are fine.
+  std::vector<std::string> errors;
+  auto tree =
+      BuildPrefab(engine,
+                  Prefab("Test/Numbers",
+                         nlohmann::json::parse(R"({"transform": {"position": [0, 3.4e38, 0]}})")),
+                  &errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_FLOAT_EQ(tree->transform().localPosition().y, 3.4e38f);
+}
+
+// A live value copied by Instantiate is copied as it is, infinite or not.
+TEST_F(InstantiateTest, CopiesKeepInfiniteFieldValues) {
+  GameObject& root = scene.CreateGameObject("Root");
+  root.AddComponent<Mover>().speed = std::numeric_limits<float>::infinity();
+  GameObject& copy = scene.Instantiate(root);
+  EXPECT_EQ(copy.GetComponent<Mover>()->speed, std::numeric_limits<float>::infinity());
 }
 
 TEST_F(InstantiateTest, DumpShowsTreeAndFields) {

@@ -11,6 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
+#include "platform/net/openable_url.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/null_renderer.h"
@@ -145,21 +146,28 @@ TEST(NullWindowTest, ClipboardTextInputAndUrls) {
   testing::LogCapture log;
   EXPECT_TRUE(window.OpenUrl("https://example.org/velloran"));
   EXPECT_EQ(window.lastOpenedUrl(), "https://example.org/velloran");
-  EXPECT_FALSE(window.OpenUrl("file:///etc/passwd"));
+  // The window asks the application's check: what that refuses never reaches the opener.
+  for (const char* refused :
+       {"file:///etc/passwd", "mailto:team@example.org", "http:///nohost", "https://@"}) {
+    EXPECT_FALSE(window.OpenUrl(refused)) << refused;
+  }
   EXPECT_EQ(window.lastOpenedUrl(), "https://example.org/velloran");
-  EXPECT_EQ(log.Count("refusing"), 1);
+  EXPECT_EQ(log.Count("refusing"), 4);
 }
 
-TEST(OpenableUrl, OnlyWebAndMailLinksWithoutSpacesOrControls) {
+TEST(OpenableUrl, OnlyWebLinksWithAHostWithoutSpacesOrControls) {
   const struct {
     const char* url;
     bool ok;
   } cases[] = {
       {"https://example.org", true},
       {"HTTP://EXAMPLE.ORG/a?b=c", true},
-      {"mailto:team@example.org", true},
+      {"mailto:team@example.org", false},
       {"https://", false},
       {"http://", false},
+      {"http:///nohost", false},
+      {"https://@", false},
+      {"https://user@example.org/", true},
       {"mailto:", false},
       {"", false},
       {"ftp://example.org", false},

@@ -172,9 +172,11 @@ TEST_F(SdlWindowTest, ClosingTheWindowAsksToQuit) {
   EXPECT_TRUE(window->quitRequested());
 }
 
-TEST_F(SdlWindowTest, RefusesToOpenAnythingButWebAndMailLinks) {
+TEST_F(SdlWindowTest, RefusesToOpenAnythingButWebLinksWithAHost) {
   EXPECT_FALSE(window->OpenUrl("file:///etc/passwd"));
   EXPECT_FALSE(window->OpenUrl("https://example.org/a b"));
+  EXPECT_FALSE(window->OpenUrl("mailto:team@example.org"));
+  EXPECT_FALSE(window->OpenUrl("http:///nohost"));
 }
 
 }  // namespace

@@ -263,6 +263,63 @@ TEST_F(SettingsTest, BrokenFileDoesNotEchoASecretNearTheError) {
   EXPECT_EQ(log.All().find("TopSecret"), std::string::npos) << log.All();
 }
 
+// A secret pasted into a key that rejects it must not come out in that key's error line, in
+// whichever source the secret itself is set.
+TEST_F(SettingsTest, SecretInAMalformedSettingIsNotEchoed) {
+  const std::string code = "WriteCodeOfTheBoard_9f8e7d6c5b4a";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::map<std::string, std::string> environment;
+  };
+  const Case cases[] = {
+      {"both in the file",
+       R"({"download.baseUrl": ")" + code + R"(", "dreamlo.challengePrivateCode": ")" + code +
+           R"("})",
+       {}},
+      {"secret from the environment, bad URL in the file",
+       R"({"download.baseUrl": ")" + code + R"("})",
+       {{"VELLORAN_DREAMLO_CHALLENGEPRIVATECODE", code}}},
+      {"both in the environment",
+       "{}",
+       {{"VELLORAN_DOWNLOAD_BASEURL", code}, {"VELLORAN_DREAMLO_CHALLENGEPRIVATECODE", code}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log::ClearSecrets();
+    const fs::path file = Write(c.file);
+    LogCapture log;
+    const Settings s = Settings::Load(file, true, FakeEnvironment(c.environment));
+    EXPECT_EQ(s.challengePrivateCode, code);
+    EXPECT_EQ(s.downloadBaseUrl, Settings().downloadBaseUrl) << "the bad URL keeps the default";
+    ASSERT_EQ(log.Errors().size(), 1u) << log.All();
+    EXPECT_NE(log.Errors()[0].find("download.baseUrl"), std::string::npos) << log.Errors()[0];
+    EXPECT_EQ(log.All().find(code), std::string::npos) << log.All();
+  }
+}
+
+TEST_F(SettingsTest, ASecretInsideAnotherIsMaskedWhole) {
+  const std::string inner = "c0de5ecret";
+  const std::string outer = "prefix_" + inner + "_suffix";
+  // Either of the two board codes may be the longer one.
+  for (const bool privateIsInner : {true, false}) {
+    SCOPED_TRACE(privateIsInner ? "the private code is inside the public one"
+                                : "the public code is inside the private one");
+    Log::ClearSecrets();
+    const std::string& privateCode = privateIsInner ? inner : outer;
+    const std::string& publicCode = privateIsInner ? outer : inner;
+    const Settings s =
+        Settings::Load(Write(R"({"dreamlo.challengePrivateCode": ")" + privateCode +
+                             R"(", "dreamlo.challengePublicCode": ")" + publicCode + R"("})"),
+                       true, FakeEnvironment({}));
+    ASSERT_EQ(s.challengePrivateCode, privateCode);
+    LogCapture log;
+    Log::Error("posting to /lb/", outer, "/add and reading /lb/", inner, "/json");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second, "posting to /lb/***/add and reading /lb/***/json");
+  }
+}
+
 TEST_F(SettingsTest, SecretsAreRedactedInLoggedUrls) {
   const std::string code = "Pr1vateWriteCodeOfTheChallengeBoard_0123456";
   const fs::path file = Write(R"({"dreamlo.challengePrivateCode": ")" + code + R"("})");

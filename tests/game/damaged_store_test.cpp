@@ -1,0 +1,197 @@
+// A preference file written by an older build, edited by hand or partly corrupt: every key the
+// game reads today, stored with another type or out of range, on a real SQLite file.
+#include <sqlite3.h>
+
+#include <climits>
+#include <functional>
+#include <map>
+
+#include "game/game_test_support.h"
+#include "items/item_info.h"
+#include "platform/prefs/sqlite_prefs.h"
+
+namespace velloran::testing {
+namespace {
+
+using platform::LogLevel;
+
+/// A data directory with a preference file whose rows the test writes directly.
+class StoreFile {
+ public:
+  explicit StoreFile(const TestContent& content) : dir_(fs::path(content.str()) / "data") {
+    platform::OpenPrefs(dir_.string());  // creates the file and its table
+  }
+  std::string dir() const { return dir_.string(); }
+  fs::path file() const { return dir_ / "prefs.sqlite3"; }
+
+  void Exec(const std::string& sql) const {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+  /// Every row as key → "type:value" (the value quoted as SQL would).
+  std::map<std::string, std::string> Rows() const {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file().c_str(), &db) != SQLITE_OK) {
+      ADD_FAILURE() << "cannot open " << file();
+      return rows;
+    }
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, type || ':' || quote(value) FROM prefs", -1, &statement,
+                       nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      rows[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))] =
+          reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+/// One damaged row (type 1 int, 2 float, 3 string, as the store writes them) and what the game
+/// must make of it after its start-up.
+struct DamageCase {
+  const char* name;
+  const char* key;
+  const char* row;  // "type, value" in SQL
+  std::function<void(GameWorld&)> check;
+  bool logged = true;  // out-of-range values of the right type the game copes with are silent
+};
+
+TEST(DamagedStoreTest, WrongTypedAndOutOfRangeValuesReadAsTheDefaults) {
+  const DamageCase cases[] = {
+      {"a text balance counts as none, and rewards pay again", "Coin", "3, '500'",
+       [](GameWorld& run) {
+         EXPECT_EQ(run.coinText->text, "0");
+         EXPECT_TRUE(run.control->AddCoin(30));
+         EXPECT_EQ(run.control->GetCoinCount(), 30);
+       }},
+      {"a negative balance counts as 0 and is not shown", "Coin", "1, -50",
+       [](GameWorld& run) {
+         EXPECT_EQ(run.coinText->text, "0");
+         EXPECT_EQ(run.control->GetCoinCount(), 0);
+         EXPECT_FALSE(run.control->AddCoin(-1)) << "nothing to pay with";
+         EXPECT_TRUE(run.control->AddCoin(30));
+         EXPECT_EQ(run.control->GetCoinCount(), 30);
+       }},
+      {"a balance beyond 32 bits counts as none", "Coin", "1, 5000000000",
+       [](GameWorld& run) { EXPECT_EQ(run.control->GetCoinCount(), 0); }},
+      {"an integer row holding text counts as none", "Coin", "1, 'lots'",
+       [](GameWorld& run) { EXPECT_EQ(run.control->GetCoinCount(), 0); }},
+      {"a text level record is locked, and winning it saves the rating", "LS3", "3, '2'",
+       [](GameWorld& run) {
+         EXPECT_EQ(run.control->GetLevelStar(3), -1);
+         run.control->SaveLevelStar(3, 1);
+         EXPECT_EQ(run.control->GetLevelStar(3), 1);
+       }},
+      {"a float level record is locked", "LS2", "2, 3.0",
+       [](GameWorld& run) { EXPECT_EQ(run.control->GetLevelStar(2), -1); }},
+      {"a text first level is unlocked again by the start-up", "LS0", "3, 'x'",
+       [](GameWorld& run) { EXPECT_EQ(run.control->GetLevelStar(0), 0); }},
+      {"a text replay count leaves the start value", "ReplayCount", "3, '3'",
+       [](GameWorld& run) {
+         EXPECT_EQ(GameControl::replayCount, 10);
+         EXPECT_EQ(run.replayTexts[0]->text, "10");
+         EXPECT_EQ(run.engine.prefs().GetInt("ReplayCount", -1), 10) << "stored as an integer";
+       }},
+      {"a negative replay count still restarts and asks for the ad", "ReplayCount", "1, -5",
+       [](GameWorld& run) {
+         EXPECT_EQ(GameControl::replayCount, -5) << "a well-formed value is kept as it is";
+         run.control->Restart();
+         EXPECT_EQ(GameControl::replayCount, 0);
+       },
+       false},
+      {"text earned replays count as none", "ReplayAdsCount", "3, '4'",
+       [](GameWorld& run) {
+         EXPECT_EQ(GameControl::replayAdsCount, 0);
+         EXPECT_EQ(run.engine.prefs().GetInt("ReplayCount"), 10);
+       }},
+      {"the most earned replays there can be fill the pool without wrapping round",
+       "ReplayAdsCount", "1, 2147483647",
+       [](GameWorld& run) {
+         EXPECT_EQ(GameControl::replayAdsCount, INT_MAX);
+         EXPECT_EQ(run.replayTexts[0]->text, std::to_string(INT_MAX));
+       },
+       false},
+      {"an integer seen list leaves the encyclopedia's defaults", "ItemInfo", "1, 7",
+       [](GameWorld&) { EXPECT_EQ(ItemInfo::guideIndex, std::vector<int>{}); }},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGameStatics();
+    ItemInfo::guideIndex.clear();
+    TestContent content;
+    StoreFile store(content);
+    store.Exec("INSERT INTO prefs (key, type, value) VALUES ('" + std::string(c.key) + "', " +
+               c.row + ")");
+    GameWorld run;
+    LogLines log;
+    run.engine.SetPrefs(platform::OpenPrefs(store.dir()));
+    run.BuildScene();
+    c.check(run);
+    if (c.logged) {
+      EXPECT_FALSE(log.Find(LogLevel::Warning, "'" + std::string(c.key) + "'").empty())
+          << "a log line names the key";
+    }
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+  }
+}
+
+// What the game reads and then writes back at start-up is rewritten with the same value;
+// everything else is not touched at all.
+TEST(DamagedStoreTest, WellFormedValuesStayExactlyAsTheyAre) {
+  TestContent content;
+  StoreFile store(content);
+  store.Exec(
+      "INSERT INTO prefs (key, type, value) VALUES ('Coin', 1, 0), ('LS0', 1, 3), "
+      "('LS1', 1, 1), ('LS2', 1, 0), ('LS7', 1, 2), ('ReplayCount', 1, 0), "
+      "('ReplayAdsCount', 1, 2), ('ItemInfo', 3, '[0,1]'), ('RandomMoodGuide', 1, 1), "
+      "('Language', 3, 'en'), ('LastFeedTime', 3, '2026-12-24T08:00:00Z')");
+  const auto before = store.Rows();
+  {
+    GameWorld run;
+    run.engine.SetPrefs(platform::OpenPrefs(store.dir()));
+    run.BuildScene();
+    EXPECT_EQ(run.coinText->text, "0");
+    EXPECT_EQ(run.control->GetLevelStar(0), 3);
+    EXPECT_EQ(run.control->GetLevelStar(2), 0);
+    EXPECT_EQ(run.control->GetLevelStar(3), -1);
+    EXPECT_EQ(GameControl::replayCount, 0) << "a stored empty pool wins over the start value";
+    EXPECT_EQ(GameControl::replayAdsCount, 2);
+  }
+  EXPECT_EQ(store.Rows(), before);
+}
+
+TEST(DamagedStoreTest, ALanguageOfAnotherTypeIsChosenAgainFromTheLocale) {
+  TestContent content;
+  StoreFile store(content);
+  store.Exec("INSERT INTO prefs (key, type, value) VALUES ('Language', 1, 1)");
+  platform::EngineConfig config;
+  config.contentRoot = content.str();
+  platform::Engine engine(config);
+  engine.SetPrefs(platform::OpenPrefs(store.dir()));
+  LogLines log;
+  platform::LocalizationOptions options;
+  options.environment = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "LANG") return "en_GB.UTF-8";
+    return std::nullopt;
+  };
+  platform::Localization localization(engine, options);
+  EXPECT_EQ(localization.language(), "en");
+  EXPECT_EQ(engine.prefs().GetString("Language"), "en") << "the choice is stored as text";
+  EXPECT_EQ(log.Find(LogLevel::Warning, "'Language'").size(), 1u);
+  EXPECT_TRUE(log.Find(LogLevel::Warning, "stored language").empty())
+      << "no second line about the same key";
+}
+
+}  // namespace
+}  // namespace velloran::testing
