@@ -15,6 +15,7 @@
 #include "platform/services/localization.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -95,7 +96,7 @@ void GameControl::Start() {
   SetActiveIfSet(itemInfoCamera, false);
   SetActiveIfSet(startCamera, true);
   GameCameraOrig();
-  PlayMainMusic();
+  if (AudioManager::Instance) AudioManager::Instance->PlayMainBgm();
   RefreshStartUi();
 }
 

@@ -252,6 +252,7 @@ class GameControl final : public platform::Behaviour {
   /// The pausing "not enough coins" dialog; both buttons offer coins for an ad.
   void ShowNotEnoughCoins();
   void PlayButtonSound();
+  void PlayPurchaseSound();
   /// Cake turns and picture offsets; seeded so scripted runs repeat.
   std::minstd_rand roomRandom{15};
 
@@ -262,8 +263,6 @@ class GameControl final : public platform::Behaviour {
   void ReportRoomAnalytics(const char* event, const std::string& label);
   void PlayForcedAd();
   void RequestExtraReplayAd();
-  void PlayMainMusic();
-  void PlayLevelMusic();
   void AttachLevelItemRoot(platform::GameObject& level);
   void LoadCoinAdsTime();
   void LoadRandomLevelLists();
@@ -313,7 +312,6 @@ class GameControl final : public platform::Behaviour {
   int ChallengeRankLevel();
   void SetChallengeRank(int level);
   void ReportLevelAnalytics(const char* operation);
-  void PlayPurchaseSound();
 };
 
 }  // namespace velloran

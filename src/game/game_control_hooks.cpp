@@ -19,12 +19,6 @@ void GameControl::RequestExtraReplayAd() {
   Log::Warning("no ad manager yet: the extra-replay ad (reward type 7) is not shown");
 }
 
-// Takes effect when the audio manager lands: AudioManager::Instance->PlayMainBgm().
-void GameControl::PlayMainMusic() {}
-
-// Takes effect when the audio manager lands: AudioManager::Instance->PlayLevelBgm().
-void GameControl::PlayLevelMusic() {}
-
 // The item set takes the freshly built level over: holders, growing in, release.
 void GameControl::AttachLevelItemRoot(platform::GameObject& level) {
   level.AddComponent<GameItemRoot>();

@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -169,7 +170,7 @@ void GameControl::ShowChooseLevelFromLevel() {
   isGaming = false;
   isRandomMood = false;
   SetStartItem();
-  PlayMainMusic();
+  if (AudioManager::Instance) AudioManager::Instance->PlayMainBgm();
 }
 
 }  // namespace velloran

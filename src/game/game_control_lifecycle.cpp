@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
 #include "room/cat_date.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -77,7 +78,7 @@ void GameControl::GameStart() {
   PanelOff(ui->StartPanel);
   PanelOn(ui->GamePanel);
   PanelOff(ui->ChooseLevelPanel);
-  PlayLevelMusic();
+  if (AudioManager::Instance) AudioManager::Instance->PlayLevelBgm();
   SaveLevelStar(curLevel, 0);
   SetLabel(ui->gamingLevelText, std::to_string(curLevel + 1));
   if (ui->GamePanel) {
@@ -160,7 +161,7 @@ void GameControl::BackToMain() {
   curLevel = 0;
   isGaming = false;
   SetStartItem();
-  PlayMainMusic();
+  if (AudioManager::Instance) AudioManager::Instance->PlayMainBgm();
   RefreshStartUi();
   RefreshGameCoinText();
 }

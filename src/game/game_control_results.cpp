@@ -315,9 +315,8 @@ void GameControl::RefreshLevelReward() {
 void GameControl::ShowRewardAddedTips() {
   UiManager* ui = UiManager::Instance.get();
   if (!ui) return;
-  Ref<GameControl> self(this);
-  auto chime = [self] {
-    if (self) self->PlayPurchaseSound();
+  auto chime = [] {
+    if (AudioManager::Instance) AudioManager::Instance->PlayPurchaseSound();
   };
   ui->ShowTips(GetTranslation("奖励已增加！"), true, chime, chime);
 }

@@ -2,7 +2,6 @@
 
 #include "game/game_control.h"
 #include "game/game_control_button.h"
-#include "game/scene_loader.h"
 #include "items/bomb.h"
 #include "items/cat.h"
 #include "items/cat_move_item.h"
@@ -20,18 +19,38 @@
 #include "room/food.h"
 #include "room/room_cat.h"
 #include "ui/audio_manager.h"
+#include "ui/auto_aspect.h"
+#include "ui/button_enable_delay.h"
+#include "ui/empty_raycast.h"
 #include "ui/finger_image.h"
 #include "ui/guide_arrow.h"
+#include "ui/logo_scene.h"
+#include "ui/open_url.h"
+#include "ui/play_sound.h"
+#include "ui/scale_animation.h"
+#include "ui/time_recorder.h"
 #include "ui/ui_manager.h"
+#include "ui/verson_text.h"
+#include "ui/visible_action.h"
 
 namespace velloran {
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<GameControl>("GameControl");
   registry.Register<GameControlButton>("GameControlButton");
-  registry.Register<SceneLoader>("SceneLoader");
   registry.Register<UiManager>("UiManager");
   registry.Register<AudioManager>("AudioManager");
+  registry.Register<LogoScene>("LogoScene");
+  // The small interface behaviours.
+  registry.Register<ScaleAnimation>("ScaleAnimation");
+  registry.Register<ButtonEnableDelay>("ButtonEnableDelay");
+  registry.Register<VisibleAction>("VisibleAction");
+  registry.Register<AutoAspect>("AutoAspect");
+  registry.Register<TimeRecorder>("TimeRecorder");
+  registry.Register<VersonText>("VersonText");
+  registry.Register<PlaySound>("PlaySound");
+  registry.Register<OpenUrl>("OpenUrl");
+  registry.Register<EmptyRaycast>("EmptyRaycast");
   registry.Register<GuideArrow>("GuideArrow");
   registry.Register<FingerImage>("FingerImage");
   // The level items.

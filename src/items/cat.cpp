@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/tween/tween.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -48,7 +49,7 @@ void Cat::Start() {
 
 void Cat::PlayCatSound() {
   if (!InPlay()) return;
-  PlayMeow();
+  if (AudioManager::Instance) AudioManager::Instance->SetAndPlaySound(catSound);
   Invoke("PlayCatSound", kMeowInterval, [this] { PlayCatSound(); });
 }
 
@@ -58,14 +59,14 @@ void Cat::OnCollisionEnter(const platform::Collision& collision) {
   if (touched.CompareTag("Die") && !isHitDie) {
     isHitDie = true;
     isOnGround = true;
-    PlayCatHitSound();
+    if (AudioManager::Instance) AudioManager::Instance->PlayCatHitSound();
     EndPlay();
     CancelInvoke("OnGround");
     Invoke("HitDie", kLandingWait, [this] { HitDie(); });
   }
   if (touched.CompareTag("Ground") && !isOnGround) {
     isOnGround = true;
-    PlayCatHitSound();
+    if (AudioManager::Instance) AudioManager::Instance->PlayCatHitSound();
     EndPlay();
     PlaceGroundEffect(collision);
     if (CheckFirstHit()) {
@@ -151,7 +152,8 @@ void Cat::CatMovePosition(glm::vec3 targetPosition) {
           self->rigidbody->SetVelocity(glm::vec3(0));
         }
         self->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
-        self->PlayEatSound();
+        if (AudioManager::Instance)
+          AudioManager::Instance->SetAndPlaySound(AudioManager::Instance->eatSound);
         platform::Tween::Scale(self->transform(), glm::vec3(1), kMoveScaleSeconds)
             .Unscaled()
             .OnComplete([self] {

@@ -62,13 +62,6 @@ class Cat final : public platform::Behaviour {
   void FailAfter(float seconds);
   void PlaceGroundEffect(const platform::Collision& collision);
 
-  // Takes effect when the audio manager lands: AudioManager::Instance->PlayCatHitSound().
-  void PlayCatHitSound() {}
-  // Takes effect when the audio manager lands: AudioManager::Instance->SetAndPlaySound(clip),
-  // with catSound for the meow and AudioManager::Instance->eatSound after a move.
-  void PlayMeow() {}
-  void PlayEatSound() {}
-
   platform::Ref<platform::Rigidbody> rigidbody;
   bool isHitDie = false;
   bool isOnGround = false;

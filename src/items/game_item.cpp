@@ -13,6 +13,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/event_system.h"
+#include "ui/audio_manager.h"
 
 namespace velloran {
 
@@ -46,7 +47,7 @@ void GameItem::DestroySelf() {
     if (control) control->clickItemCount += 1;
   }
   if (control) control->RefreshGameItemCountText();
-  PlayClickItemSound();
+  if (AudioManager::Instance) AudioManager::Instance->PlayClickItemSound();
   SetItemDestroyEffect();
 }
 

@@ -54,9 +54,6 @@ class GameItem : public platform::Behaviour {
   void PlaceEffect(const std::string& asset);
   /// Takes this item off the item set's list.
   void LeaveItemSet();
-
-  // Takes effect when the audio manager lands: AudioManager::Instance->PlayClickItemSound().
-  void PlayClickItemSound() {}
 };
 
 }  // namespace velloran

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/ui/event_system.h"
 
 namespace velloran {
 
@@ -30,6 +31,11 @@ void AudioManager::Awake() {
   InstantiateAudio("Click", clickItemSound, clickItemAudio);
   InstantiateAudio("CatHit", catHitSound, catHitSoundAudio);
   bgmAudio->volume = bgmVolume;
+  if (auto* events = engine().GetSubsystem<platform::EventSystem>()) {
+    events->defaultButtonSound = [] {
+      if (Instance) Instance->PlayButtonSound();
+    };
+  }
 }
 
 void AudioManager::Fields(platform::FieldVisitor& v) {
@@ -72,9 +78,8 @@ platform::Routine AudioManager::DestroyWhenDone(Ref<GameObject> object, float se
 }
 
 void AudioManager::Restart(const Ref<AudioSource>& audio) {
-  if (!audio) return;
-  audio->Stop();
-  audio->Play();
+  // Play restarts a playing source from the beginning: one sound per source, never stacked.
+  if (audio) audio->Play();
 }
 
 void AudioManager::PlayButtonSound() {

@@ -147,7 +147,8 @@ TEST(DamagedStoreTest, WrongTypedAndOutOfRangeValuesReadAsTheDefaults) {
 }
 
 // What the game reads and then writes back at start-up is rewritten with the same value;
-// everything else is not touched at all.
+// everything else is not touched at all. (Keys the start-up stores with their defaults, such as
+// the first room's grade, may be added.)
 TEST(DamagedStoreTest, WellFormedValuesStayExactlyAsTheyAre) {
   TestContent content;
   StoreFile store(content);
@@ -168,7 +169,12 @@ TEST(DamagedStoreTest, WellFormedValuesStayExactlyAsTheyAre) {
     EXPECT_EQ(GameControl::replayCount, 0) << "a stored empty pool wins over the start value";
     EXPECT_EQ(GameControl::replayAdsCount, 2);
   }
-  EXPECT_EQ(store.Rows(), before);
+  const auto after = store.Rows();
+  for (const auto& [key, value] : before) {
+    const auto found = after.find(key);
+    ASSERT_NE(found, after.end()) << key << " was deleted";
+    EXPECT_EQ(found->second, value) << key;
+  }
 }
 
 TEST(DamagedStoreTest, ALanguageOfAnotherTypeIsChosenAgainFromTheLocale) {

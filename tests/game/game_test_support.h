@@ -72,7 +72,8 @@ class TestContent {
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     root_ = pattern;
     const fs::path game = VELLORAN_CONTENT_DIR;
-    for (const char* folder : {"UI", "Prefabs", "Localization", "Scenes", "ItemInfo"})
+    for (const char* folder :
+         {"UI", "Prefabs", "Localization", "Scenes", "Rooms", "Food", "ItemInfo"})
       fs::create_directory_symlink(game / folder, root_ / folder);
     fs::create_directory_symlink(fs::path(GAME_TEST_CONTENT_DIR) / "Items", root_ / "Items");
   }
@@ -182,6 +183,7 @@ struct GameWorld {
     shopCamera = &scene.CreateGameObject("ShopCamera");
     catRoomCamera = &scene.CreateGameObject("CatRoomCamera");
     itemPosition = &scene.CreateGameObject("ItemPosition");
+    curRoomRoot = &scene.CreateGameObject("CurRoomRoot");
     itemInfoRoot = &scene.CreateGameObject("ItemInfoRoot");
     itemInfoCamera = &scene.CreateGameObject("ItemInfoCamera");
 
@@ -218,6 +220,7 @@ struct GameWorld {
     control->shopCamera = shopCamera;
     control->catRoomCamera = catRoomCamera;
     control->cameraRoot = cameraRoot;
+    control->curRoomRoot = curRoomRoot;
     control->itemInfoRoot = itemInfoRoot;
     control->itemInfoCamera = itemInfoCamera;
     managers.SetActive(true);
@@ -295,8 +298,8 @@ struct GameWorld {
   std::vector<platform::Text*> replayTexts;
   platform::GameObject *startCamera = nullptr, *cameraRoot = nullptr, *gameCamera = nullptr,
                        *chooseLevelCamera = nullptr, *shopCamera = nullptr,
-                       *catRoomCamera = nullptr, *itemPosition = nullptr, *itemInfoRoot = nullptr,
-                       *itemInfoCamera = nullptr, *levelItemRoot = nullptr;
+                       *catRoomCamera = nullptr, *itemPosition = nullptr, *curRoomRoot = nullptr,
+                       *itemInfoRoot = nullptr, *itemInfoCamera = nullptr, *levelItemRoot = nullptr;
 };
 
 class GameTest : public ::testing::Test, public GameWorld {};

@@ -6,6 +6,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/grid_layout_group.h"
+#include "room/cat_date.h"
 
 namespace velloran::testing {
 namespace {
@@ -163,8 +164,10 @@ TEST_F(LevelGridTest, ALevelWithoutContentIsRefusedOnTheGrid) {
   SetRecord(5, 0);  // the test content has no Items/5
   GameControl::replayCount = 4;
   OpenGrid();
+  const int satiety = CatDate::GetCatFeedData(engine.prefs()).GetCurRepletion();
   LogLines log;
   Tap(*Entries()[5]);
+  EXPECT_EQ(CatDate::GetCatFeedData(engine.prefs()).GetCurRepletion(), satiety);
   EXPECT_EQ(TipText(), "这一关还在建造中，敬请期待！");
   EXPECT_FALSE(log.Find(LogLevel::Error, "Items/5").empty());
   EXPECT_FALSE(control->isGaming);

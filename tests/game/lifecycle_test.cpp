@@ -7,6 +7,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
+#include "room/cat_date.h"
 
 namespace velloran::testing {
 namespace {
@@ -95,8 +96,10 @@ TEST_F(LifecycleTest, AMissingLevelIsRefusedBeforeAnythingIsSpent) {
   BuildScene();
   control->curLevel = 9;  // no Items/9 among the test levels
   GameControl::replayCount = 5;
+  const int satiety = CatDate::GetCatFeedData(engine.prefs()).GetCurRepletion();
   LogLines log;
   control->GameStart();
+  EXPECT_EQ(CatDate::GetCatFeedData(engine.prefs()).GetCurRepletion(), satiety);
   EXPECT_FALSE(log.Find(LogLevel::Error, "Items/9").empty());
   EXPECT_EQ(TipText(), "这一关还在建造中，敬请期待！");
   EXPECT_FALSE(control->isGaming);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
@@ -14,6 +16,8 @@ class AudioMixer;
 class NullAudioDevice final : public AudioDevice {
  public:
   explicit NullAudioDevice(std::shared_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {}
+  /// Finishes a recording still running.
+  ~NullAudioDevice() override;
 
   const char* name() const override { return "null"; }
   /// Mixes `seconds` worth of frames; fractions of a frame carry over to the next call.
@@ -24,9 +28,20 @@ class NullAudioDevice final : public AudioDevice {
   /// Frames mixed since the device was made.
   uint64_t framesMixed() const { return framesMixed_; }
 
+  /// Writes everything mixed from now on to `path` as a 48 kHz stereo 32-bit float WAV file,
+  /// for listening to a headless run. Replaces a recording already running (finishing it).
+  /// False, with a log line, when the file cannot be written.
+  bool StartRecording(const std::string& path);
+  /// Completes the file's header and closes it; false when a write failed on the way.
+  bool StopRecording();
+  bool isRecording() const { return recording_.is_open(); }
+
  private:
   std::shared_ptr<AudioMixer> mixer_;
   std::vector<float> lastMix_;
+  std::ofstream recording_;
+  std::string recordingPath_;
+  uint64_t recordedFrames_ = 0;
   double carry_ = 0;
   uint64_t framesMixed_ = 0;
 };

@@ -136,7 +136,8 @@ void TweenManager::Tick() {
       if (t.begin) t.begin();
     }
     t.elapsed += dt;
-    const float progress = t.duration <= 0 ? 1.0f : std::min(t.elapsed / t.duration, 1.0f);
+    const float progress =
+        t.duration <= 0 ? 1.0f : static_cast<float>(std::min(t.elapsed / t.duration, 1.0));
     t.apply(Evaluate(t.ease, progress));
     if (progress >= 1.0f && !t.finished) {
       t.finished = true;

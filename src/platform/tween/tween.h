@@ -74,7 +74,9 @@ struct TweenState {
   const Object* targetRaw = nullptr;
   float duration = 0;
   float delay = 0;
-  float elapsed = 0;
+  /// Seconds run; double, so that a 1 s tween at 60 frames a second ends in its 60th frame
+  /// rather than in the 61st when float sums fall a hair short.
+  double elapsed = 0;
   int createdFrame = 0;
   bool started = false;
   bool unscaled = false;

@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -21,6 +23,17 @@ bool Button::IsInteractable() const {
 void Button::Awake() {
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
   ApplyVisuals();
+}
+
+void Button::Start() {
+  if (!isPlayDefaultButtonSound) return;
+  // Persistent, so code that rewires onClick keeps the sound. Looked up at each click: the
+  // sound's owner may come or go after the button started.
+  Engine* owner = &engine();
+  AddPersistentListener([owner] {
+    if (auto* events = owner->GetSubsystem<EventSystem>(); events && events->defaultButtonSound)
+      events->defaultButtonSound();
+  });
 }
 
 void Button::OnPress(const PointerEvent&) {
@@ -84,6 +97,7 @@ void Button::Fields(FieldVisitor& v) {
   v.Field("pressedScale", pressedScale);
   v.Field("pressedColor", pressedColor);
   v.Field("disabledColor", disabledColor);
+  v.Field("isPlayDefaultButtonSound", isPlayDefaultButtonSound);
 }
 
 }  // namespace platform

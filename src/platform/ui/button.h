@@ -27,6 +27,8 @@ class Button final : public Behaviour, public PointerHandler {
   /// Tint multipliers (RGBA 0..1).
   glm::vec4 pressedColor{0.86f, 0.86f, 0.86f, 1};
   glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  /// When it starts, the button adds the EventSystem's default button sound to its own click.
+  bool isPlayDefaultButtonSound = true;
 
   /// Runs on each click, listeners in the order they were added.
   Signal<> onClick;
@@ -46,6 +48,7 @@ class Button final : public Behaviour, public PointerHandler {
   void OnPressInsideChanged(bool inside) override;
 
   void Awake() override;
+  void Start() override;
   void OnDisable() override;
   void LateUpdate() override;
   void Fields(FieldVisitor& v) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -34,6 +35,10 @@ class EventSystem : public Subsystem {
 
   /// Pixels (at dpiScale 1) the pointer must travel from its press before a drag begins.
   float dragThreshold = 10;
+
+  /// The click sound of every Button whose isPlayDefaultButtonSound is on; set by whoever owns
+  /// the game's sounds, empty for silence. Main thread.
+  std::function<void()> defaultButtonSound;
 
   /// True when a graphic that takes raycasts is under `screenPoint` (pixels, origin
   /// bottom-left). Runs the layout pass; call from the main thread.

@@ -9,6 +9,7 @@
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_components.h"
+#include "platform/audio/audio_decoder.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_device.h"
@@ -409,6 +410,39 @@ TEST_F(AudioFixture, WhatCannotPlayIsLoggedOnceAndStaysStopped) {
   hidden.Play();
   EXPECT_FALSE(hidden.isPlaying());
   EXPECT_EQ(log_.Lines(LogLevel::Warning, "'Hidden' cannot play while disabled").size(), 1u);
+}
+
+TEST_F(AudioFixture, TheNullDeviceRecordsExactlyWhatItMixes) {
+  auto& device = dynamic_cast<NullAudioDevice&>(audio_.device());
+  test::AudioTempDir dir;
+  const auto file = (dir.path() / "mix.wav").string();
+  AudioSource& source = MakeSource(SawClip(0.5f));
+  engine_.Frame();  // mixed before the recording: not in the file
+  ASSERT_TRUE(device.StartRecording(file));
+  source.Play();
+  std::vector<float> heard;
+  for (int i = 0; i < 45; ++i) {  // past the clip's end: its silence is recorded too
+    engine_.Frame();
+    heard.insert(heard.end(), LastMix().begin(), LastMix().end());
+  }
+  ASSERT_TRUE(device.StopRecording());
+  engine_.Frame();  // after the stop: not in the file either
+  EXPECT_FALSE(device.isRecording());
+
+  const DecodedAudio decoded = DecodeAudioFile(file, "mix");
+  ASSERT_TRUE(decoded.clip) << decoded.error;
+  EXPECT_TRUE(decoded.warning.empty()) << decoded.warning;
+  EXPECT_EQ(decoded.clip->frames(), 45u * kFramesPerTick);
+  EXPECT_EQ(decoded.clip->samples(), heard);
+}
+
+TEST_F(AudioFixture, ARecordingThatCannotBeWrittenSaysSo) {
+  auto& device = dynamic_cast<NullAudioDevice&>(audio_.device());
+  EXPECT_FALSE(device.StartRecording("/nonexistent-dir/mix.wav"));
+  EXPECT_FALSE(device.isRecording());
+  EXPECT_FALSE(device.StopRecording());
+  EXPECT_EQ(log_.Lines(LogLevel::Error, "cannot write the recording").size(), 1u);
+  engine_.Frame();  // mixing goes on without a file
 }
 
 TEST(AudioSourceWithoutSystem, WarnsOnceAndReportsStopped) {

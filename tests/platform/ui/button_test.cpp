@@ -38,6 +38,25 @@ TEST_F(ButtonTest, ListenersRunInTheOrderAddedAfterTheContentsOwn) {
   EXPECT_EQ(calls, (std::vector<std::string>{"content"}));
 }
 
+TEST_F(ButtonTest, TheDefaultSoundComesWithEachClickUnlessSwitchedOff) {
+  events.defaultButtonSound = [&] { calls.push_back("sound"); };
+  buttonB.isPlayDefaultButtonSound = false;
+  buttonA.onClick.AddListener([&] { calls.push_back("A"); });
+  buttonB.onClick.AddListener([&] { calls.push_back("B"); });
+  Tap(overA);
+  Tap(overA);
+  Tap(overB);
+  EXPECT_EQ(calls, (std::vector<std::string>{"sound", "A", "sound", "A", "B"}));
+
+  // Code that rewires the click keeps the sound; a sound owner that went away is silence.
+  calls.clear();
+  buttonA.onClick.RemoveAllListeners();
+  Tap(overA);
+  events.defaultButtonSound = {};
+  Tap(overA);
+  EXPECT_EQ(calls, (std::vector<std::string>{"sound"}));
+}
+
 TEST_F(ButtonTest, ClickNeedsDownAndUpOnTheSameButton) {
   buttonA.onClick.AddListener([&] { calls.push_back("A"); });
   buttonB.onClick.AddListener([&] { calls.push_back("B"); });
