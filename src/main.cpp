@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "game/register_game_components.h"
+#include "online/online_settings.h"
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/platform_setup.h"
 #include "platform/app/scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/services/settings.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   platform::Engine engine(config);
   const auto handles = platform::SetUpPlatform(engine, *cl);
   velloran::RegisterGameComponents(engine.registry());
+  velloran::OnlineSettings::Apply(*handles.settings);
 
   auto* scenes = engine.GetSubsystem<platform::SceneManager>();
   if (!scenes->LoadScene("LogoScene")) {

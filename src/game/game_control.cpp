@@ -78,7 +78,8 @@ void GameControl::Start() {
   LoadCoinAdsTime();
   SetStartItem();
   ItemInfo::LoadGuideIndex(prefs);
-  LoadRandomLevelLists();
+  LoadUsedRandomIndex();
+  LoadUnUsedRandomIndex();
 
   if (UiManager* ui = UiManager::Instance.get()) {
     SetPanelDirect(ui->StartPanel, true);

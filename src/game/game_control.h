@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "items/item_info.h"
+#include "online/leader_board.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
@@ -106,8 +107,8 @@ class GameControl final : public platform::Behaviour {
   std::function<void()> onAdsCountDownEnd;
   float adsCountDownTime = 0;
   static int maxRankItemCount;
-  /// Rows of the leaderboard last fetched; the row type arrives with the leaderboard.
-  std::vector<std::shared_ptr<LevelRank>> ranks;
+  /// Rows of the leaderboard last read.
+  std::vector<LevelRank> ranks;
   std::string lastScreenShotPath;
 
   // --- Engine callbacks. ---
@@ -212,11 +213,16 @@ class GameControl final : public platform::Behaviour {
   void ClearAllChildren(platform::GameObject& root);
   void RefreshStartUi();
   void ResetReplayCount();
+
+ public:
+  // Run from other parts' closures (the ad manager's reward, the satiety tip) and from tests.
   /// The reward of the extra-replay ad: one more earned replay, the pool refilled.
   void AddReplayCountReward();
   /// Back to the main screen, then the cat room a moment later (a level start refused for
   /// lack of satiety).
   void GoToCatRoom();
+
+ private:
   /// Builds a template (a content asset path) under `parent`; null with a log line when the
   /// asset is missing.
   platform::GameObject* InstantiateTemplate(const std::string& path, platform::GameObject* parent);
@@ -236,6 +242,9 @@ class GameControl final : public platform::Behaviour {
 
   // The cat screens and satiety (src/room/game_control_room.cpp).
   void AddCatRepletion(int add);
+  /// Every level start, numbered or challenge, costs the cat 4 satiety. With none left the
+  /// start is refused with the tip that leads to the cat room; false then.
+  bool SpendLevelStartRepletion();
   void FeedCat();
   void SetFeedFood();
   void RefreshShopItem();
@@ -265,11 +274,47 @@ class GameControl final : public platform::Behaviour {
   void RequestExtraReplayAd();
   void AttachLevelItemRoot(platform::GameObject& level);
   void LoadCoinAdsTime();
-  void LoadRandomLevelLists();
-  void StartRandomLevel();
-  void DrawNextRandomLevel();
   void CapForcedAdCounter();
   std::string ChannelName();
+
+  // Challenge mode (game_control_challenge.cpp).
+ public:
+  /// Starts the current challenge level once every numbered level is unlocked and the cat has
+  /// satiety left; draws one when there is none.
+  void RandomGameStart();
+  /// Draws the next challenge level (a new cycle when the pool is empty) and stores it.
+  void RefreshRandomLevelIndex();
+  /// A new challenge level, started at once.
+  void RefreshRandomLevel();
+
+ private:
+  /// First level index of the challenge pool; the pool runs to LevelCount() - 1.
+  static constexpr int kFirstRandomLevel = 5;
+  void LoadUsedRandomIndex();
+  void LoadUnUsedRandomIndex();
+  void LoadRandomLevelIndex();
+  void SaveRandomLevelIndex();
+  void SaveUsedRandomIndex();
+  bool IsPlayableRandomLevel(int index);
+
+  // The leaderboard panel (game_control_leaderboard.cpp).
+ public:
+  void OnRankButtonClick();
+  void ShowNameInputPanel();
+  /// The name field's end-of-edit handler.
+  void CheckAndSavePlayerName(const std::string& input);
+  void CloseNameInputPanel();
+  void RefreshLeaderboard();
+  void ShowAllLevelRanks(const std::vector<LevelRank>& levelRanks);
+  /// The board could not be read: says so on the panel and keeps the rows shown.
+  void ShowLeaderboardFailure();
+  void SetLevelRankItem();
+  void CloseLeaderboardPanel();
+
+ private:
+  /// The panel's status line: loading, failure or an empty board; hidden for "".
+  void SetLeaderboardStatus(const std::string& sourceText);
+  uint64_t nameEditListener_ = 0;
 
   // Level results (game_control_results.cpp).
  public:
@@ -309,8 +354,6 @@ class GameControl final : public platform::Behaviour {
   void ShowRewardAddedTips();
   // Calls into parts that arrive later (game_control_results.cpp).
   void PlayResultAd(ResultAd type, std::function<void()> rewardAction);
-  int ChallengeRankLevel();
-  void SetChallengeRank(int level);
   void ReportLevelAnalytics(const char* operation);
 };
 

@@ -53,6 +53,11 @@ const std::map<std::string, Operation>& Operations() {
       {"OpenCatRoomPanel", [](GameControl& c, const std::string&) { c.OpenCatRoomPanel(); }},
       {"CloseCatRoomPanel", [](GameControl& c, const std::string&) { c.CloseCatRoomPanel(); }},
       {"DropCatImage", [](GameControl& c, const std::string&) { c.DropCatImage(); }},
+      {"RandomGameStart", [](GameControl& c, const std::string&) { c.RandomGameStart(); }},
+      {"OnRankButtonClick", [](GameControl& c, const std::string&) { c.OnRankButtonClick(); }},
+      {"CloseNameInputPanel", [](GameControl& c, const std::string&) { c.CloseNameInputPanel(); }},
+      {"CloseLeaderboardPanel",
+       [](GameControl& c, const std::string&) { c.CloseLeaderboardPanel(); }},
       {"ComingSoon",
        [](GameControl&, const std::string&) {
          if (UiManager* ui = UiManager::Instance.get())

@@ -42,15 +42,6 @@ void GameControl::ReportRoomAnalytics(const char* event, const std::string& labe
 // Takes effect when the coin ads land: lastAddCoinAdsTime = GetLastCoinAdsTime().
 void GameControl::LoadCoinAdsTime() {}
 
-// Takes effect when the challenge mode lands: LoadUsedRandomIndex(); LoadUnUsedRandomIndex().
-void GameControl::LoadRandomLevelLists() {}
-
-// Takes effect when the challenge mode lands: RandomGameStart().
-void GameControl::StartRandomLevel() {}
-
-// Takes effect when the challenge mode lands: RefreshRandomLevelIndex().
-void GameControl::DrawNextRandomLevel() {}
-
 // Takes effect when the ad manager lands: a level above the sixth chosen from the grid caps the
 // forced-ad counter,
 //   auto& ads = *AdsManager::Instance;

@@ -10,7 +10,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
-#include "room/cat_date.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
@@ -53,15 +52,7 @@ void GameControl::GameStart() {
   isRandomMood = false;
   SetLabel(ui->ClickItemCountText, "");
 
-  if (CatDate::GetCatFeedData(engine().prefs()).GetCurRepletion() <= 0) {
-    platform::Ref<GameControl> self(this);
-    auto toCatRoom = [self] {
-      if (self) self->GoToCatRoom();
-    };
-    ui->ShowTips(GetTranslation("没有体力了，猫咪需要喂食！"), true, toCatRoom, toCatRoom);
-    return;
-  }
-  AddCatRepletion(-4);
+  if (!SpendLevelStartRepletion()) return;
   if (curLevel > 5) PlayForcedAd();
 
   levelAddCoin = 0;
@@ -122,7 +113,7 @@ void GameControl::Restart() {
     RequestExtraReplayAd();
   }
   if (isRandomMood) {
-    StartRandomLevel();
+    RandomGameStart();
   } else {
     GameStart();
   }
@@ -133,8 +124,8 @@ void GameControl::NextLevel() {
   GameCameraOrig();
   isGaming = false;
   if (isRandomMood) {
-    DrawNextRandomLevel();
-    StartRandomLevel();
+    // The won level's successor was drawn at the win.
+    RandomGameStart();
     return;
   }
   if (curLevel < std::numeric_limits<int>::max()) curLevel += 1;

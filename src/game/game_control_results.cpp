@@ -129,14 +129,15 @@ void GameControl::GameSuccess() {
       GameFail();
       return;
     }
-    const int rank = ChallengeRankLevel();
+    LeaderBoard* board = LeaderBoard::Instance.get();
+    if (!board) Log::Error("GameSuccess: no LeaderBoard in the scene; the win is not counted");
+    const int rank = board ? board->GetPlayerRankLevel() : 0;
     GameObject* popup = OpenResultPopup(ui ? ui->GameSuccessPanel : nullptr, "UI/RandomWinPopup");
     Ref<GameObject> shown(popup);
     Wire(popup, "ButtonsRoot/LevelButton", [self, shown] {
       if (!self) return;
       replayCount += 1;
       self->BackToChooseLevel();
-      self->DrawNextRandomLevel();
       Close(shown);
     });
     Wire(popup, "ButtonsRoot/NextButton", [self, shown] {
@@ -154,7 +155,10 @@ void GameControl::GameSuccess() {
     levelAddCoin = ChallengeWinCoins(curLevel, clickItemCount);
     SetText(popup, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
     AddCoin(levelAddCoin);
-    SetChallengeRank(rank + 1);
+    if (board) board->SetLevelRank(rank + 1);
+    // The next challenge level is drawn now, not when the popup is left: a game killed on the
+    // popup must not offer the won level again for a second count.
+    RefreshRandomLevelIndex();
     ReportLevelAnalytics("CompleteChallenge");
     return;
   }
@@ -225,8 +229,7 @@ void GameControl::GameFail() {
       if (!self) return;
       self->isRefreshLevel = false;
       Close(shown);
-      self->DrawNextRandomLevel();
-      self->StartRandomLevel();
+      self->RefreshRandomLevel();
     });
     Wire(popup, "RefreshLevelButton", [self] {
       if (!self) return;
@@ -328,14 +331,6 @@ void GameControl::PlayResultAd(ResultAd type, std::function<void()>) {
   Log::Warning("no ad manager yet: the result ad (reward type ", static_cast<int>(type),
                ") is not shown");
 }
-
-// Takes effect when the challenge leaderboard lands: LeaderBoard::Instance->GetPlayerRankLevel().
-int GameControl::ChallengeRankLevel() {
-  return 0;
-}
-
-// Takes effect when the challenge leaderboard lands: LeaderBoard::Instance->SetLevelRank(level).
-void GameControl::SetChallengeRank(int) {}
 
 // Takes effect when the analytics manager lands: AnalyticsManager::Instance-><operation>(
 // std::to_string(curLevel)), the operation being CompleteLevel, FailLevel, CompleteChallenge or

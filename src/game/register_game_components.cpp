@@ -13,6 +13,10 @@
 #include "items/matryoshka.h"
 #include "items/question_cube.h"
 #include "items/star.h"
+#include "online/app_update_checker.h"
+#include "online/get_online_player_count.h"
+#include "online/leader_board.h"
+#include "online/rank_item.h"
 #include "platform/core/registry.h"
 #include "room/cat_repletion_slider.h"
 #include "room/drop_cat_image.h"
@@ -32,6 +36,7 @@
 #include "ui/ui_manager.h"
 #include "ui/verson_text.h"
 #include "ui/visible_action.h"
+#include "ui/ui_scroll_control.h"
 
 namespace velloran {
 
@@ -70,6 +75,12 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<Food>("Food");
   registry.Register<CatRepletionSlider>("CatRepletionSlider");
   registry.Register<DropCatImage>("DropCatImage");
+  // Online.
+  registry.Register<LeaderBoard>("LeaderBoard");
+  registry.Register<RankItem>("RankItem");
+  registry.Register<UIScrollControl>("UIScrollControl");
+  registry.Register<AppUpdateChecker>("AppUpdateChecker");
+  registry.Register<GetOnlinePlayerCount>("GetOnlinePlayerCount");
 }
 
 }  // namespace velloran

@@ -1,8 +1,6 @@
 #include "items/cat.h"
 
-#include <algorithm>
 #include <cmath>
-#include <glm/gtc/constants.hpp>
 
 #include "game/game_control.h"
 #include "platform/assets/assets.h"
@@ -126,8 +124,15 @@ void Cat::FailAfter(float seconds) {
 }
 
 float Cat::TiltDegrees() const {
-  const float cosine = std::clamp(glm::dot(transform().up(), glm::vec3(0, 1, 0)), -1.0f, 1.0f);
-  return std::acos(cosine) * 180.0f / glm::pi<float>();
+  // The boundaries are exact (15 degrees or more is a fall), so the measurement must be too: in
+  // float, acos put a cat set at exactly 15 degrees a few millionths off to either side. atan2 in
+  // double keeps full precision over the whole range, and rounding to a ten-thousandth of a
+  // degree makes an exact tilt read exactly.
+  const glm::dvec3 up(transform().up());
+  const glm::dvec3 world(0, 1, 0);
+  const double degrees =
+      glm::degrees(std::atan2(glm::length(glm::cross(up, world)), glm::dot(up, world)));
+  return static_cast<float>(std::round(degrees * 1e4) / 1e4);
 }
 
 bool Cat::CheckFirstHit() const {

@@ -165,7 +165,7 @@ const Json* Member(const Json& parent, const char* key, const char* what, std::s
 }  // namespace
 
 void DreamloManager::SetUrl(std::string url) {
-  if (url.empty() || url.back() != '/') url += '/';
+  if (!url.empty() && url.back() != '/') url += '/';
   BaseUrl() = std::move(url);
 }
 

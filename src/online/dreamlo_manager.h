@@ -23,8 +23,9 @@ class DreamloManager {
   DreamloManager() = delete;
 
   /// The service's base URL for boards; a board code is appended to it directly. Set once at
-  /// start-up from the settings ("dreamlo.baseUrl"); a missing trailing slash is added. Main
-  /// thread only. Defaults to the local dev server, "http://127.0.0.1:8420/lb/".
+  /// start-up from the settings ("dreamlo.baseUrl"); a missing trailing slash is added; empty
+  /// switches the service off (the callers send nothing). Main thread only. Defaults to the local
+  /// dev server, "http://127.0.0.1:8420/lb/".
   static void SetUrl(std::string url);
   static const std::string& url();
 

@@ -69,6 +69,21 @@ std::string RoomAsset(int id) {
 
 // --- Satiety. ---
 
+bool GameControl::SpendLevelStartRepletion() {
+  if (CatDate::GetCatFeedData(engine().prefs()).GetCurRepletion() <= 0) {
+    UiManager* ui = UiManager::Instance.get();
+    if (!ui) return false;
+    platform::Ref<GameControl> self(this);
+    auto toCatRoom = [self] {
+      if (self) self->GoToCatRoom();
+    };
+    ui->ShowTips(GetTranslation("没有体力了，猫咪需要喂食！"), true, toCatRoom, toCatRoom);
+    return false;
+  }
+  AddCatRepletion(-4);
+  return true;
+}
+
 void GameControl::AddCatRepletion(int add) {
   platform::PrefsStore& prefs = engine().prefs();
   CatDate date = CatDate::GetCatFeedData(prefs);

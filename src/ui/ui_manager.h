@@ -12,6 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "ui/ui_scroll_control.h"
 
 namespace velloran {
 
@@ -53,8 +54,8 @@ class UiManager final : public platform::Behaviour {
   platform::Ref<platform::GameObject> LeaderBoardPanel;
   platform::Ref<platform::GameObject> NameInputPanel;
   platform::Ref<platform::InputField> PlayerNameInputField;
-  /// The object of the leaderboard's recycling list; typed once that list lands.
-  platform::Ref<platform::GameObject> rankScroll;
+  /// The leaderboard's recycling list.
+  platform::Ref<UIScrollControl> rankScroll;
 
   void Awake() override;
   void Fields(platform::FieldVisitor& v) override;

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,10 @@ class TestContent {
     for (const char* folder :
          {"UI", "Prefabs", "Localization", "Scenes", "Rooms", "Food", "ItemInfo"})
       fs::create_directory_symlink(game / folder, root_ / folder);
+    for (const auto& entry : fs::directory_iterator(game)) {  // "Room_Cat", "FireEffect"...
+      if (entry.path().extension() == ".json")
+        fs::create_symlink(entry.path(), root_ / entry.path().filename());
+    }
     fs::create_directory_symlink(fs::path(GAME_TEST_CONTENT_DIR) / "Items", root_ / "Items");
   }
   ~TestContent() {
@@ -145,7 +150,8 @@ struct GameWorld {
   }
 
   /// Builds the tree and the managers, then runs the first frame (the controller's start-up).
-  void BuildScene() {
+  /// `configure` sets the controller's scene fields before it is created.
+  void BuildScene(const std::function<void(GameControl&)>& configure = {}) {
     using platform::GameObject;
     GameObject& canvas = scene.CreateGameObject("Canvas");
     canvas.AddComponent<platform::Canvas>();
@@ -223,6 +229,7 @@ struct GameWorld {
     control->curRoomRoot = curRoomRoot;
     control->itemInfoRoot = itemInfoRoot;
     control->itemInfoCamera = itemInfoCamera;
+    if (configure) configure(*control);
     managers.SetActive(true);
     engine.Frame();
   }

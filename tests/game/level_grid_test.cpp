@@ -161,17 +161,17 @@ TEST_F(LevelGridTest, TapsStartOpenAndWonLevelsOnly) {
 }
 
 TEST_F(LevelGridTest, ALevelWithoutContentIsRefusedOnTheGrid) {
-  SetRecord(5, 0);  // the test content has no Items/5
+  SetRecord(4, 0);  // the test content has no Items/4
   GameControl::replayCount = 4;
   OpenGrid();
   const int satiety = CatDate::GetCatFeedData(engine.prefs()).GetCurRepletion();
   LogLines log;
-  Tap(*Entries()[5]);
+  Tap(*Entries()[4]);
   EXPECT_EQ(CatDate::GetCatFeedData(engine.prefs()).GetCurRepletion(), satiety);
   EXPECT_EQ(TipText(), "这一关还在建造中，敬请期待！");
-  EXPECT_FALSE(log.Find(LogLevel::Error, "Items/5").empty());
+  EXPECT_FALSE(log.Find(LogLevel::Error, "Items/4").empty());
   EXPECT_FALSE(control->isGaming);
-  EXPECT_FALSE(engine.prefs().HasKey("LS6")) << "nothing unlocked";
+  EXPECT_FALSE(engine.prefs().HasKey("LS5")) << "nothing unlocked";
   EXPECT_EQ(GameControl::replayCount, 4);
   EXPECT_TRUE(chooseLevelCamera->activeSelf());
   Advance(0.4f);

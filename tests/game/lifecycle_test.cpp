@@ -115,7 +115,7 @@ TEST_F(LifecycleTest, AMissingLevelIsRefusedBeforeAnythingIsSpent) {
 
 TEST_F(LifecycleTest, NextIntoAMissingLevelReturnsToTheGrid) {
   BuildScene();
-  control->curLevel = 2;  // the last test level: Items/3 does not exist
+  control->curLevel = 2;  // Items/3 is not among the test levels
   control->GameStart();
   ASSERT_TRUE(control->isGaming);
   GameControl::replayCount = 5;
@@ -306,14 +306,19 @@ TEST_F(LifecycleTest, TheInLevelMenuPausesUntilAChoice) {
   struct Case {
     const char* button;
     bool playing;  // a level in play afterwards
+    GameObject* panel;
+    GameObject* camera;
+    int replaysUsed;
   };
-  for (const Case& c :
-       {Case{"ContinueButton", true}, Case{"ReplayButton", true}, Case{"LevelButton", false}}) {
+  for (const Case& c : {Case{"ContinueButton", true, gamePanel, gameCamera, 0},
+                        Case{"ReplayButton", true, gamePanel, gameCamera, 1},
+                        Case{"LevelButton", false, startPanel, startCamera, 0}}) {
     SCOPED_TRACE(c.button);
     control->curLevel = 1;
     control->GameStart();
     Settle();
     control->clickItemCount = 4;
+    GameControl::replayCount = 5;
     control->GameMenuOpen();
     EXPECT_EQ(GameControl::PauseId, std::vector<std::string>{"GameMenu"});
     ASSERT_EQ(gameMenuPanel->childCount(), 2u);  // the menu and its backdrop
@@ -325,9 +330,40 @@ TEST_F(LifecycleTest, TheInLevelMenuPausesUntilAChoice) {
     EXPECT_EQ(control->isGaming, c.playing);
     // Only a replay restarts the level's counters.
     EXPECT_EQ(control->clickItemCount, std::string(c.button) == "ReplayButton" ? 0 : 4);
+    EXPECT_EQ(GameControl::replayCount, 5 - c.replaysUsed);
     Advance(0.5f);
     EXPECT_EQ(gameMenuPanel->childCount(), 0u);
+    // The level-grid button leaves for the main screen, not the grid.
+    ExpectOnlyCamera(c.camera);
+    for (GameObject* panel : {startPanel, gamePanel, chooseLevelPanel})
+      ExpectShown(panel, panel == c.panel);
   }
+}
+
+// The way to the cat room (a level refused for want of satiety) holds touches only while the
+// screens change: a block that is never released would freeze every input.
+TEST_F(LifecycleTest, TheWayToTheCatRoomBlocksTouchesForHalfASecondOnly) {
+  BuildScene();
+  engine.prefs().SetInt("CatRoomTip", 1);  // no first-visit tip over the room
+  int clicks = 0;
+  GameObject& button = Rect(*catRoomPanel, "BackButton");
+  button.AddComponent<platform::Image>();
+  button.AddComponent<platform::Button>().onClick.AddListener([&clicks] { ++clicks; });
+  control->curLevel = 1;
+  control->GameStart();
+  Settle();
+  control->GoToCatRoom();
+  EXPECT_FALSE(control->isGaming);
+  ExpectOnlyCamera(startCamera);
+  EXPECT_TRUE(stopTouchPanel->activeSelf());
+  Advance(0.34f);
+  Tap(button);
+  EXPECT_EQ(clicks, 0) << "still blocked";
+  Advance(0.5f);  // the cat room has opened and faded in
+  EXPECT_FALSE(stopTouchPanel->activeSelf());
+  ExpectShown(catRoomPanel, true);
+  Tap(button);
+  EXPECT_EQ(clicks, 1) << "touches reach the cat room";
 }
 
 TEST_F(LifecycleTest, TheLanguagePopupOpensWithoutPausing) {

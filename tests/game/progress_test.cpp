@@ -155,6 +155,31 @@ TEST_F(ProgressTest, ARestartWithNoReplayLeftAsksForTheAdAndStillRestarts) {
   EXPECT_EQ(control->clickItemCount, 0);
 }
 
+TEST_F(ProgressTest, TheExtraReplayRewardSavesTheEarnedReplayAndRefillsThePool) {
+  prefs().SetInt("ReplayCount", 0);
+  BuildScene();
+  struct Step {
+    int earned;  // "ReplayAdsCount" afterwards
+    int pool;    // the channel's 10 plus everything earned
+  };
+  for (const Step& step : {Step{1, 11}, Step{2, 12}}) {
+    SCOPED_TRACE(step.earned);
+    GameControl::replayCount = 0;
+    control->AddReplayCountReward();
+    EXPECT_EQ(GameControl::replayAdsCount, step.earned);
+    EXPECT_EQ(prefs().GetInt("ReplayAdsCount", -1), step.earned);
+    EXPECT_EQ(GameControl::replayCount, step.pool);
+    EXPECT_EQ(prefs().GetInt("ReplayCount", -1), step.pool);
+    for (platform::Text* t : replayTexts) EXPECT_EQ(t->text, std::to_string(step.pool));
+    EXPECT_EQ(TipText(), "重试次数增加到\n" + std::to_string(step.pool));
+    EXPECT_EQ(GameControl::PauseId, std::vector<std::string>{"Tips"});
+    Advance(0.3f);
+    Tap(*Dialogs().back()->Find("CloseButton"));
+    Advance(0.5f);
+    EXPECT_FALSE(GameControl::IsPause());
+  }
+}
+
 TEST_F(ProgressTest, LeavingForTheLevelGridUsesAReplayButNeverGoesNegative) {
   BuildScene();
   for (const auto& [before, after] : {std::pair{2, 1}, std::pair{1, 0}, std::pair{0, 0}}) {

@@ -64,14 +64,79 @@ TEST_F(CatTest, AnUprightLandingWinsOnceTheCatRests) {
 }
 
 TEST_F(CatTest, ARestTiltedFifteenDegreesOrMoreLoses) {
-  for (float tilt : {16.0f, 30.0f}) {
-    SCOPED_TRACE(tilt);
-    CatOnCrate(tilt);
+  struct Case {
+    float tilt;
+    Outcome outcome;
+  };
+  for (const Case& c : {Case{14.5f, Outcome::Won}, Case{15, Outcome::Lost}, Case{16, Outcome::Lost},
+                        Case{30, Outcome::Lost}}) {
+    SCOPED_TRACE(c.tilt);
+    CatOnCrate(c.tilt);
     ASSERT_TRUE(player.TapItem("Crate"));
     RunUntilTapsStop();
-    EXPECT_EQ(player.RunToResult(4), Outcome::Lost);
+    ASSERT_TRUE(control().stopGameItemTouch);
+    EXPECT_EQ(Cat::Instance->TiltDegrees(), c.tilt) << "an exact tilt measures exactly";
+    EXPECT_EQ(player.RunToResult(4), c.outcome);
     ClearResults();
   }
+}
+
+// Every decision of the cat waits in game time: while the game is paused nothing is decided, and
+// the wait goes on where it stopped once the game resumes.
+TEST_F(CatTest, ThePendingDecisionStandsStillWhileTheGameIsPaused) {
+  struct Case {
+    const char* name;
+    float tilt;
+    bool fire;   // caught by fire after the landing
+    float wait;  // seconds of game time from the landing (or the fire) to the result
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"landed upright", 0, false, Cat::kLandingWait, Outcome::Won},
+      {"landed lying", 100, false, Cat::kLandingWait, Outcome::Lost},
+      {"caught by fire", 0, true, Cat::kFireWait, Outcome::Lost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CatOnCrate(c.tilt);
+    ASSERT_TRUE(player.TapItem("Crate"));
+    RunUntilTapsStop();
+    ASSERT_TRUE(control().stopGameItemTouch);
+    if (c.fire) Cat::Instance->HitFire();
+    Advance(0.5f);
+    GameControl::GamePause("GameMenu");
+    Advance(3);
+    EXPECT_EQ(player.outcome(), Outcome::Pending) << "decided during the pause";
+    GameControl::GameResume("GameMenu");
+    Advance(c.wait - 0.5f - 0.15f);
+    EXPECT_EQ(player.outcome(), Outcome::Pending) << "the paused time was counted";
+    Advance(0.3f);
+    EXPECT_EQ(player.outcome(), c.outcome);
+    ClearResults();
+  }
+}
+
+// A cat still moving at the check after its landing is checked again every half second, and the
+// first check that finds it resting decides.
+TEST_F(CatTest, ACatStillMovingIsCheckedAgainEveryHalfSecond) {
+  GameObject& cat = CatOnCrate();
+  auto* body = cat.GetComponent<Rigidbody>();
+  body->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
+  ASSERT_TRUE(player.TapItem("Crate"));
+  RunUntilTapsStop();
+  ASSERT_TRUE(control().stopGameItemTouch);
+  // Slid along the grass through the checks at 1.5, 2 and 2.5 s; at rest by 2.7 s.
+  for (int frame = 0; frame < 156; ++frame) {
+    const glm::vec3 v = body->velocity();
+    body->SetVelocity({0.5f, v.y, 0});
+    player.engine().Frame();
+  }
+  EXPECT_EQ(player.outcome(), Outcome::Pending) << "no decision while it moves";
+  Advance(0.3f);  // 2.9 s
+  EXPECT_LT(glm::length(body->velocity()), Cat::kRestSpeed);
+  EXPECT_EQ(player.outcome(), Outcome::Pending) << "the next check is at 3 s";
+  Advance(0.2f);  // 3.1 s
+  EXPECT_EQ(player.outcome(), Outcome::Won);
 }
 
 TEST_F(CatTest, ALandingLyingDownLosesAfterTheWaitWhateverFollows) {

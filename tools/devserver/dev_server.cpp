@@ -84,6 +84,32 @@ DevServer::DevServer(std::unique_ptr<BoardStore> store, std::vector<DevServerOpt
   // Stop() waits for idle kept-alive connections; keep that wait short.
   http_->set_keep_alive_timeout(1);
   http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    DevServerOptions::Fault fault;
+    {
+      std::lock_guard lock(faultMutex_);
+      fault = fault_;
+    }
+    using Kind = DevServerOptions::Fault::Kind;
+    switch (fault.kind) {
+      case Kind::Delay:
+        std::this_thread::sleep_for(std::chrono::duration<double>(fault.delaySeconds));
+        break;
+      case Kind::ServerError:
+        response.status = 503;
+        response.set_content("ERROR: fault 5xx", "text/plain; charset=utf-8");
+        return;
+      case Kind::Garbage:
+        response.status = 200;
+        response.set_content("\x01<<garbage>>{not json|||", "text/plain; charset=utf-8");
+        return;
+      case Kind::Close:
+        // Headers promise a body that never comes: the connection drops mid-answer.
+        response.set_content_provider(64, "text/plain",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+      case Kind::None:
+        break;
+    }
     const Answer answer = Handle(request.target);
     response.status = answer.status;
     response.set_content(answer.body, answer.contentType.c_str());
@@ -139,6 +165,11 @@ void DevServer::Stop() {
   // The server ignores a stop before its loop runs, so wait for the loop to be up first.
   while (!http_->is_running() && !listenEnded_) std::this_thread::yield();
   http_->stop();
+}
+
+void DevServer::SetFault(DevServerOptions::Fault fault) {
+  std::lock_guard lock(faultMutex_);
+  fault_ = fault;
 }
 
 int64_t DevServer::Now() const {

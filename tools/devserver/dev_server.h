@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,8 @@ class DevServer {
   bool Listen();
   /// Ends Listen() from any thread; also when Listen() is only about to start.
   void Stop();
+  /// The fault every later answer suffers; any thread.
+  void SetFault(DevServerOptions::Fault fault);
 
  private:
   struct Answer {
@@ -62,6 +65,8 @@ class DevServer {
   std::atomic<bool> listenStarted_{false};
   std::atomic<bool> listenEnded_{false};
   std::atomic<bool> stopRequested_{false};
+  std::mutex faultMutex_;
+  DevServerOptions::Fault fault_;
 };
 
 }  // namespace velloran::devserver

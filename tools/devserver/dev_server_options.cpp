@@ -44,8 +44,29 @@ Options:
                           long after its last report (default: 60)
   --host ADDRESS          address to listen on (default: 127.0.0.1, this machine only)
   --port PORT             TCP port (default: 8420; 0 picks a free one)
+  --fault KIND            misbehave on every request, to test clients: delay:SECONDS (answer
+                          late), 5xx (status 503), garbage (status 200 with a body no client
+                          can read), close (drop the connection before the body)
   --help                  show this text and exit
 )";
+}
+
+std::optional<DevServerOptions::Fault> DevServerOptions::ParseFault(const std::string& text) {
+  using Kind = Fault::Kind;
+  if (text == "none") return Fault{};
+  if (text == "5xx") return Fault{Kind::ServerError};
+  if (text == "garbage") return Fault{Kind::Garbage};
+  if (text == "close") return Fault{Kind::Close};
+  if (text.rfind("delay:", 0) == 0) {
+    const std::string number = text.substr(6);
+    double seconds = 0;
+    const char* end = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), end, seconds);
+    if (number.empty() || ec != std::errc() || ptr != end || !(seconds >= 0) || seconds > 600)
+      return std::nullopt;
+    return Fault{Kind::Delay, seconds};
+  }
+  return std::nullopt;
 }
 
 std::optional<DevServerOptions> DevServerOptions::Parse(const std::vector<std::string>& args,
@@ -64,7 +85,7 @@ std::optional<DevServerOptions> DevServerOptions::Parse(const std::vector<std::s
       continue;
     }
     if (flag != "--board" && flag != "--db" && flag != "--period" && flag != "--host" &&
-        flag != "--port") {
+        flag != "--port" && flag != "--fault") {
       error = "unknown argument '" + args[i] + "'";
       return std::nullopt;
     }
@@ -111,6 +132,13 @@ std::optional<DevServerOptions> DevServerOptions::Parse(const std::vector<std::s
         return std::nullopt;
       }
       options.host = *value;
+    } else if (flag == "--fault") {
+      const auto fault = ParseFault(*value);
+      if (!fault) {
+        error = "--fault wants delay:SECONDS, 5xx, garbage, close or none; got '" + *value + "'";
+        return std::nullopt;
+      }
+      options.fault = *fault;
     } else if (flag == "--port") {
       if (!ParseInt(*value, 0, 65535, options.port)) {
         error = "--port wants a number from 0 to 65535; got '" + *value + "'";

@@ -13,7 +13,16 @@ struct DevServerOptions {
     std::string publicCode;
   };
 
+  /// A fault every answer suffers, for testing clients against a misbehaving server.
+  struct Fault {
+    enum class Kind { None, Delay, ServerError, Garbage, Close };
+    Kind kind = Kind::None;
+    /// How long each answer waits, for Delay (seconds).
+    double delaySeconds = 0;
+  };
+
   std::vector<Board> boards;
+  Fault fault;
   std::string dbPath = "devserver.sqlite3";
   std::string host = "127.0.0.1";
   int port = 8420;
@@ -28,6 +37,8 @@ struct DevServerOptions {
                                                std::string& error);
   /// The --help text.
   static const char* Usage();
+  /// "delay:SECONDS", "5xx", "garbage", "close" or "none"; nullopt for anything else.
+  static std::optional<Fault> ParseFault(const std::string& text);
 };
 
 }  // namespace velloran::devserver

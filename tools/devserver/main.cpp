@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   auto store = BoardStore::Open(options->dbPath);
   if (!store) return 1;
   DevServer server(std::move(store), options->boards, options->periodSeconds);
+  server.SetFault(options->fault);
   const int port = server.Bind(options->host, options->port);
   if (port < 0) return 1;
   if (options->boards.empty()) {

@@ -10,15 +10,12 @@
 #include "items/game_item_root.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/scene_manager.h"
+#include "platform/app/tap_aim.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/render/camera.h"
 #include "platform/ui/button.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/ui_manager.h"
 
@@ -168,37 +165,10 @@ float LevelPlayer::Stillness(float seconds, std::string* mover) {
 }
 
 bool LevelPlayer::ScreenPointOn(const GameObject& holder, glm::vec2& point) {
-  platform::Camera* camera = platform::Camera::main(engine_->scene());
-  auto* world = engine_->GetSubsystem<platform::PhysicsWorld>();
-  auto* events = engine_->GetSubsystem<platform::EventSystem>();
-  if (!camera || !world) return false;
-  for (platform::Collider* collider : holder.GetComponentsInChildren<platform::Collider>()) {
-    glm::vec3 lo, hi;
-    if (!collider->GetWorldBounds(lo, hi)) continue;
-    // The middle first, then a lattice through the box, nearest the middle first.
-    std::vector<glm::vec3> samples;
-    for (int i = 1; i <= 5; ++i)
-      for (int j = 1; j <= 5; ++j)
-        for (int k = 1; k <= 5; ++k) samples.push_back(lo + (hi - lo) * glm::vec3(i, j, k) / 6.0f);
-    const glm::vec3 mid = (lo + hi) * 0.5f;
-    std::stable_sort(samples.begin(), samples.end(), [&](const glm::vec3& a, const glm::vec3& b) {
-      return glm::length(a - mid) < glm::length(b - mid);
-    });
-    for (const glm::vec3& s : samples) {
-      const glm::vec3 screen = camera->WorldToScreenPoint(s);
-      if (screen.z <= 0) continue;
-      const glm::vec2 p(screen.x, screen.y);
-      const auto hit = world->Raycast(camera->ScreenPointToRay(p), camera->farClipPlane,
-                                      camera->cullingMask, true);
-      if (!hit || !hit->collider) continue;
-      platform::Rigidbody* body = hit->collider->attachedRigidbody();
-      if (!body || &body->gameObject() != &holder) continue;
-      if (events && events->IsPointerOverUI(p)) continue;
-      point = p;
-      return true;
-    }
-  }
-  return false;
+  std::string whyNot;
+  const auto aim = platform::AimTap(*engine_, holder, whyNot);
+  if (aim) point = *aim;
+  return aim.has_value();
 }
 
 void LevelPlayer::Press(glm::vec2 screenPoint) {

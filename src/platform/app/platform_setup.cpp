@@ -4,6 +4,7 @@
 
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
+#include "platform/app/tap_aim.h"
 #include "platform/audio/audio_components.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pointer_raycaster.h"
 #include "platform/prefs/sqlite_prefs.h"
-#include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/null_window.h"
@@ -29,27 +29,10 @@
 #include "platform/services/localization.h"
 #include "platform/services/settings.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/register_ui_components.h"
 #include "platform/ui/ui_renderer.h"
 
 namespace platform {
-
-namespace {
-
-// Where a scripted "tap-object" lands: the centre of a UI rect, or where a 3D object is drawn.
-std::optional<glm::vec2> LocateObject(Engine& engine, const GameObject& object) {
-  if (auto* rect = object.GetComponent<RectTransform>()) {
-    return rect->ScreenCenter();
-  }
-  Camera* camera = Camera::main(engine.scene());
-  if (!camera) return std::nullopt;
-  const glm::vec3 p = camera->WorldToScreenPoint(object.transform().position());
-  if (p.z <= 0) return std::nullopt;
-  return glm::vec2(p.x, p.y);
-}
-
-}  // namespace
 
 PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
   PlatformHandles handles;
@@ -119,7 +102,8 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
   engine.AddSubsystem<UiRenderer>(engine, ui);
   engine.AddSubsystem<VisibilitySystem>(engine);
 
-  script.SetObjectLocator([&engine](const GameObject& go) { return LocateObject(engine, go); });
+  script.SetObjectLocator(
+      [&engine](const GameObject& go, std::string& whyNot) { return AimTap(engine, go, whyNot); });
   if (!cl.scriptFile.empty()) script.Load(cl.scriptFile);
   return handles;
 }

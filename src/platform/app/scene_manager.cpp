@@ -128,6 +128,7 @@ bool SceneManager::Activate(LoadOperation& op) {
   activeSceneName_ = op.name_;
   engine_.NotifyContentReplaced();
   op.progress_ = 1;
+  op.shownProgress_ = 1;
   op.done_ = true;
   Log::Info("scene '", op.name_, "' loaded");
   sceneLoaded.Invoke(activeSceneName_);
@@ -151,6 +152,13 @@ std::shared_ptr<SceneManager::LoadOperation> SceneManager::LoadSceneAsync(std::s
 }
 
 void SceneManager::BeginFrame() {
+  // Headless time is made up: without this wait the switch would land on whichever frame the
+  // worker happened to finish in, and scripted runs would not repeat.
+  const bool wait = engine_.onVirtualClock();
+  for (auto& op : pending_) {
+    if (wait) Retire(*op);
+    op->shownProgress_ = op->progress_.load();
+  }
   while (!pending_.empty()) {
     LoadOperation& op = *pending_.front();
     if (!op.finished_.load(std::memory_order_acquire)) return;

@@ -26,8 +26,9 @@ class SceneManager final : public Subsystem {
    public:
     ~LoadOperation();
     /// 0 to 0.9 while the file is read and parsed, 0.9 once loaded (and for as long as the
-    /// activation is held back), 1 after the switch.
-    float progress() const { return progress_.load(); }
+    /// activation is held back), 1 after the switch. Read at the start of each frame, so it holds
+    /// still through a frame; on the virtual clock that frame has waited for the reading.
+    float progress() const { return shownProgress_; }
     /// True after the switch, or once the load has failed.
     bool isDone() const { return done_; }
     /// For `co_await operation`.
@@ -43,7 +44,8 @@ class SceneManager final : public Subsystem {
     friend class SceneManager;
     std::string name_;
     std::string file_;
-    std::atomic<float> progress_{0};
+    std::atomic<float> progress_{0};     ///< the worker's own count
+    float shownProgress_ = 0;            ///< what the main thread sees this frame
     std::atomic<bool> finished_{false};  ///< the worker is through; json_ / error_ are set
     nlohmann::json json_;
     std::string error_;
@@ -63,8 +65,10 @@ class SceneManager final : public Subsystem {
   /// calling object to be gone when it returns.
   bool LoadScene(std::string_view name);
   /// Starts loading the scene on a worker thread. Loaded scenes switch in the order asked for, at
-  /// the start of the first frame in which they are loaded and allowed to activate. A missing
-  /// scene gives an operation that is already done and failed.
+  /// the start of the first frame in which they are loaded and allowed to activate. A frame on
+  /// the virtual clock (Engine::Frame()) first waits for the reading to end, so headless runs
+  /// switch on the same frame every time; windowed frames never wait. A missing scene gives an
+  /// operation that is already done and failed.
   std::shared_ptr<LoadOperation> LoadSceneAsync(std::string_view name);
 
   /// The name of the scene switched to last; empty before the first.
@@ -73,7 +77,7 @@ class SceneManager final : public Subsystem {
   /// Raised with the scene's name right after a switch, once its roots exist.
   Signal<const std::string&> sceneLoaded;
 
-  /// Carries out the switches that are due.
+  /// Carries out the switches that are due (on the virtual clock, once the reading is done).
   void BeginFrame() override;
 
  private:

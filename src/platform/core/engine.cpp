@@ -9,13 +9,20 @@ namespace platform {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
+      random_(config_.randomSeed ? config_.randomSeed : std::random_device{}()),
       routines_(clock_),
       timers_(clock_),
       tweens_(std::make_unique<TweenManager>(clock_)),
       assets_(std::make_unique<Assets>(config_.contentRoot)),
       prefs_(MakeMemoryPrefs()),
-      scene_(std::make_unique<Scene>(*this)) {
+      scene_(std::make_unique<Scene>(*this)),
+      virtualClock_(config_.headless) {
   RegisterCoreComponents(registry_);
+}
+
+int Engine::RandomRange(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(random_);
 }
 
 Engine::~Engine() {
@@ -57,8 +64,9 @@ void Engine::NotifyContentReplaced() {
   for (auto& s : subsystems_) s->OnContentReplaced();
 }
 
-void Engine::Frame(double realDelta) {
-  const int fixedSteps = clock_.BeginFrame(realDelta);
+void Engine::RunFrame(double delta, bool virtualClock) {
+  virtualClock_ = virtualClock;
+  const int fixedSteps = clock_.BeginFrame(delta);
 
   // 1. Work finished elsewhere reaches the main thread.
   DrainMainThreadQueue();

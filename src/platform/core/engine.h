@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -31,6 +33,8 @@ struct EngineConfig {
   bool headless = true;
   /// Content root; empty picks the default (VELLORAN_CONTENT or the built-in path).
   std::string contentRoot;
+  /// Seed of the engine's random generator; 0 seeds it from the system's entropy source.
+  uint32_t randomSeed = 0;
 };
 
 /// Owns one running game: the scene, clocks, routines, timers, tweens, subsystems and the queue
@@ -51,6 +55,9 @@ class Engine {
   ComponentRegistry& registry() { return registry_; }
   Assets& assets() { return *assets_; }
   const EngineConfig& config() const { return config_; }
+  /// A uniformly drawn integer with minInclusive <= n < maxExclusive; minInclusive when the
+  /// range is empty. Main thread only.
+  int RandomRange(int minInclusive, int maxExclusive);
   ScreenInfo& screen() { return screen_; }
   const ScreenInfo& screen() const { return screen_; }
 
@@ -58,9 +65,13 @@ class Engine {
   PrefsStore& prefs();
   void SetPrefs(std::unique_ptr<PrefsStore> prefs);
 
-  /// Runs one frame that lasted `realDelta` seconds (headless: the configured virtual delta).
-  void Frame(double realDelta);
-  void Frame() { Frame(config_.headlessFrameDelta); }
+  /// Runs one frame that lasted `realDelta` seconds of real time.
+  void Frame(double realDelta) { RunFrame(realDelta, false); }
+  /// Runs one frame on the virtual clock: the configured delta, and background work the frame
+  /// depends on is waited for, so the same inputs give the same frames.
+  void Frame() { RunFrame(config_.headlessFrameDelta, true); }
+  /// True while frames run on the virtual clock (before the first frame: when headless).
+  bool onVirtualClock() const { return virtualClock_; }
   /// Runs `frames` headless frames.
   void RunFrames(int frames);
 
@@ -99,6 +110,7 @@ class Engine {
 
  private:
   EngineConfig config_;
+  std::mt19937 random_;
   ScreenInfo screen_;
   Clock clock_;
   RoutineScheduler routines_;
@@ -112,6 +124,9 @@ class Engine {
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   bool quitRequested_ = false;
+  bool virtualClock_ = true;
+
+  void RunFrame(double delta, bool virtualClock);
 };
 
 /// Registers the core component types (none creatable but those listed) with `registry`.

@@ -4,7 +4,7 @@
 //   at 2.5 tap 540 960        # pointer down at (540, 960), up two frames later
 //   at 3 key escape           # a key press ("escape" is also the back key)
 //   at 3.2 text hello there   # typed text, the rest of the line verbatim
-//   at 4 tap-object Cube (3)  # tap where the named object (or slash path) is drawn
+//   at 4 tap-object Cube (3)  # tap the named object (or slash path) where it is seen
 //   at 9 screenshot shot.png  # the application's screenshot hook
 //   at 12 quit
 //

@@ -121,9 +121,10 @@ std::optional<glm::vec2> ScriptSource::Locate(const ScriptCommand& c, const Inpu
     Log::Warning(where, " skipped: the object is inactive");
     return std::nullopt;
   }
-  const auto bottomLeft = locator_(*go);
+  std::string whyNot;
+  const auto bottomLeft = locator_(*go, whyNot);
   if (!bottomLeft) {
-    Log::Warning(where, " skipped: the object is not on screen");
+    Log::Warning(where, " skipped: ", whyNot.empty() ? "the object is not on screen" : whyNot);
     return std::nullopt;
   }
   // Input flips source events with its own height; flipping back with it makes the pointer land

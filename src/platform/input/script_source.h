@@ -30,9 +30,11 @@ class Input;
 /// application adds this subsystem before Input.
 class ScriptSource : public Subsystem {
  public:
-  /// Where `object` is drawn, in window pixels with the origin bottom-left (what
-  /// Camera::WorldToScreenPoint and RectTransform rects give); nullopt when it is not on screen.
-  using ObjectLocator = std::function<std::optional<glm::vec2>(const GameObject& object)>;
+  /// Where a tap reaches `object`, in window pixels with the origin bottom-left (what
+  /// Camera::WorldToScreenPoint and RectTransform rects give); nullopt when it cannot be tapped,
+  /// with `whyNot` saying why for the log line (left empty: "not on screen").
+  using ObjectLocator =
+      std::function<std::optional<glm::vec2>(const GameObject& object, std::string& whyNot)>;
   /// Takes a screenshot into `file` (a path as written in the script).
   using ScreenshotHook = std::function<void(const std::string& file)>;
 

@@ -43,7 +43,9 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
+// An empty address is allowed: it switches its service off.
 std::string CheckHttpUrl(std::string& url) {
+  if (url.empty()) return "";
   const std::string lower = Lower(url);
   if (!StartsWith(lower, "http://") && !StartsWith(lower, "https://")) {
     return "must be an http:// or https:// URL";
@@ -54,7 +56,7 @@ std::string CheckHttpUrl(std::string& url) {
 // Codes and paths are appended directly, so the base must end with a slash.
 std::string CheckBaseUrlWithSlash(std::string& url) {
   std::string why = CheckHttpUrl(url);
-  if (why.empty() && (url.empty() || url.back() != '/')) url += '/';
+  if (why.empty() && !url.empty() && url.back() != '/') url += '/';
   return why;
 }
 

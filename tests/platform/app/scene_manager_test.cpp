@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -228,6 +232,63 @@ TEST_F(SceneManagerTest, BadScenesAreRefusedAndTheCurrentSceneStays) {
     EXPECT_EQ(RootNames(), (std::vector<std::string>{"Camera", "Canvas"}));
   }
   EXPECT_EQ(journal.contentReplaced, 1);
+}
+
+// Headless runs must repeat: a frame on the virtual clock waits for a scene still being read, so
+// the switch lands on the frame after the request however slow the reading is. The scene is made
+// big enough (megabytes of JSON) that a frame which did not wait would run ahead of it.
+class VirtualClockLoadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velloran-scenes-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directory(root_ / "Scenes");
+    std::ofstream out(root_ / "Scenes" / "Big.json");
+    out << R"({ "name": "Big", "children": [ { "name": "Heavy", "comment": ")";
+    out << std::string(4u << 20, 'x') << R"(" } ] })";
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  static inline std::filesystem::path root_;
+};
+
+TEST_F(VirtualClockLoadTest, TheSwitchLandsOnTheFrameAfterTheRequestEveryTime) {
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    EngineConfig config;
+    config.contentRoot = root_.string();
+    Engine engine(config);
+    auto& scenes = engine.AddSubsystem<SceneManager>(engine);
+    engine.RunFrames(2);
+    auto op = scenes.LoadSceneAsync("Big");
+    EXPECT_EQ(op->progress(), 0) << "progress holds still until the next frame begins";
+    engine.Frame();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
+    EXPECT_EQ(op->progress(), 1);
+    EXPECT_EQ(scenes.activeSceneName(), "Big");
+    EXPECT_NE(engine.scene().Find("Heavy"), nullptr);
+    EXPECT_EQ(engine.clock().frameCount, 3);
+  }
+}
+
+TEST_F(VirtualClockLoadTest, AHeldSceneShowsItsLoadedProgressFromTheNextFrameOn) {
+  EngineConfig config;
+  config.contentRoot = root_.string();
+  Engine engine(config);
+  auto& scenes = engine.AddSubsystem<SceneManager>(engine);
+  auto op = scenes.LoadSceneAsync("Big");
+  op->allowSceneActivation = false;
+  engine.Frame();
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  op->allowSceneActivation = true;
+  engine.Frame();
+  EXPECT_EQ(scenes.activeSceneName(), "Big");
 }
 
 }  // namespace

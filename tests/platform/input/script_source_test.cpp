@@ -149,7 +149,7 @@ TEST_F(ScriptedRun, TapObjectLandsWhereTheLocatorSaysTheObjectIsDrawn) {
       scene.CreateGameObject("PlayButton", &scene.CreateGameObject("Start", &panel));
   button.transform().SetPosition({300, 1000, 0});
   // Stands in for the camera projection: world x, y are already pixels (bottom-left).
-  source_.SetObjectLocator([](const GameObject& go) -> std::optional<glm::vec2> {
+  source_.SetObjectLocator([](const GameObject& go, std::string&) -> std::optional<glm::vec2> {
     return glm::vec2(go.transform().position());
   });
   Run("at 0.1 tap-object Cube (3)\nat 0.2 tap-object Canvas/Start/PlayButton", 30);
@@ -177,7 +177,7 @@ TEST_P(UntappableObjects, AreLoggedAndSkippedAndTheScriptGoesOn) {
   engine_.scene().CreateGameObject("Cat");
   engine_.scene().CreateGameObject("Sleeping").SetActive(false);
   if (c.locator) {
-    source_.SetObjectLocator([&](const GameObject&) -> std::optional<glm::vec2> {
+    source_.SetObjectLocator([&](const GameObject&, std::string&) -> std::optional<glm::vec2> {
       if (!c.onScreen) return std::nullopt;
       return glm::vec2(5, 5);
     });

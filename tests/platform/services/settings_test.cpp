@@ -238,6 +238,15 @@ TEST_F(SettingsTest, BaseUrlsAreNormalisedForAppending) {
   EXPECT_EQ(s.playerCountBaseUrl, "http://p:81");
 }
 
+TEST_F(SettingsTest, AnEmptyServiceAddressIsKeptEmpty) {
+  LogCapture log;
+  const fs::path file = Write(R"({"dreamlo.baseUrl": "", "playerCount.baseUrl": ""})");
+  const Settings s = Settings::Load(file, true, FakeEnvironment({}));
+  EXPECT_EQ(s.dreamloBaseUrl, "");
+  EXPECT_EQ(s.playerCountBaseUrl, "");
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+}
+
 TEST_F(SettingsTest, EveryKeyIsDocumented) {
   std::ifstream doc(fs::path(VELLORAN_SOURCE_DIR) / "docs/settings.md");
   ASSERT_TRUE(doc) << "docs/settings.md is missing";

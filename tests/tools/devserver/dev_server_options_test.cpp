@@ -80,11 +80,34 @@ TEST(DevServerOptions, RefusesWhatItCannotUse) {
        "--board wants PRIVATE:PUBLIC, two codes of letters, digits, '_' and '-'; got 'a:b:c'"},
       {{"--board", "same:same"}, "board code 'same' is given twice"},
       {{"--board", "a:b", "--board", "c:a"}, "board code 'a' is given twice"},
+      {{"--fault", "slow"}, "--fault wants delay:SECONDS, 5xx, garbage, close or none; got 'slow'"},
+      {{"--fault=delay:"},
+       "--fault wants delay:SECONDS, 5xx, garbage, close or none; got 'delay:'"},
+      {{"--fault", "delay:-1"},
+       "--fault wants delay:SECONDS, 5xx, garbage, close or none; got 'delay:-1'"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(DevServerOptions::Parse(c.args, error)) << c.args[0];
     EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(DevServerOptions, ReadsEachFault) {
+  using Kind = DevServerOptions::Fault::Kind;
+  struct Case {
+    const char* text;
+    Kind kind;
+    double delay;
+  };
+  for (const Case& c : {Case{"none", Kind::None, 0}, Case{"5xx", Kind::ServerError, 0},
+                        Case{"garbage", Kind::Garbage, 0}, Case{"close", Kind::Close, 0},
+                        Case{"delay:2.5", Kind::Delay, 2.5}}) {
+    std::string error;
+    const auto options = DevServerOptions::Parse({"--fault", c.text}, error);
+    ASSERT_TRUE(options) << c.text << ": " << error;
+    EXPECT_EQ(options->fault.kind, c.kind) << c.text;
+    EXPECT_DOUBLE_EQ(options->fault.delaySeconds, c.delay) << c.text;
   }
 }
 

@@ -56,7 +56,7 @@ class RunningDevServer {
   /// A fresh file name under the test temp directory; RemoveDb() deletes it.
   static std::string NewDbPath() {
     static std::atomic<int> counter{0};
-    return testing::TempDir() + "devserver-" + std::to_string(getpid()) + "-" +
+    return ::testing::TempDir() + "devserver-" + std::to_string(getpid()) + "-" +
            std::to_string(counter++) + ".sqlite3";
   }
   static void RemoveDb(const std::string& path) {
@@ -69,6 +69,10 @@ class RunningDevServer {
   const std::string& dbPath() const { return dbPath_; }
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
   void Advance(int64_t seconds) { now_ += seconds; }
+  /// The fault every later answer suffers (any thread).
+  void SetFault(DevServerOptions::Fault fault) {
+    if (server_) server_->SetFault(fault);
+  }
   int64_t now() const { return now_; }
 
  private:

@@ -1,0 +1,72 @@
+#pragma once
+// Runs the real executable from a fresh data directory and reads back what it stored.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace velloran::e2e {
+
+namespace fs = std::filesystem;
+
+/// One stored preference: its type code and value as text.
+struct Stored {
+  int type = 0;
+  std::string value;
+  bool operator==(const Stored&) const = default;
+};
+using StoredPrefs = std::map<std::string, Stored>;
+
+/// Every row of the preference store in `dataDir`; empty when there is none.
+inline StoredPrefs ReadStore(const fs::path& dataDir) {
+  StoredPrefs out;
+  const fs::path file = dataDir / "prefs.sqlite3";
+  if (!fs::exists(file)) return out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        out[key ? key : ""] = {sqlite3_column_int(st, 1), value ? value : ""};
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+inline void PrintTo(const Stored& s, std::ostream* os) {
+  *os << s.value << " (type " << s.type << ")";
+}
+
+/// A fresh data directory under the test's build folder.
+inline fs::path FreshDataDir(const std::string& name) {
+  const fs::path dir = fs::path(VELLORAN_TEST_BINARY_DIR) / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  return dir;
+}
+
+/// Runs velloran with `args` and the data directory, its output into `log`; the exit status.
+inline int RunGame(const fs::path& dataDir, const std::string& args, const fs::path& log) {
+  // The GL driver is unloaded when the game exits, so a leak checker in a sanitizer build could
+  // no longer tell its allocations from ours; the unit tests check our own code for leaks.
+  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + VELLORAN_EXECUTABLE +
+                              "\" --data-dir \"" + dataDir.string() + "\" " + args + " > \"" +
+                              log.string() + "\" 2>&1";
+  return std::system(command.c_str());
+}
+
+inline std::string Script(const char* name) {
+  return "\"" + (fs::path(VELLORAN_E2E_SCRIPTS) / name).string() + "\"";
+}
+
+}  // namespace velloran::e2e
