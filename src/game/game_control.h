@@ -18,6 +18,11 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
+#include "platform/time/routine.h"
+
+namespace platform {
+class Popup;
+}
 
 namespace platform {
 class Prefab;
@@ -25,11 +30,15 @@ class Prefab;
 
 namespace velloran {
 
+class AnalyticsManager;
 struct LevelRank;
 struct Room;
 
 class GameControl final : public platform::Behaviour {
  public:
+  static constexpr std::chrono::sys_seconds kNoCoinAdsTime{
+      std::chrono::sys_days{std::chrono::year{1} / 1 / 1}};
+
   /// The three angles the camera buttons turn the pile view between.
   enum class CameraPosition { orig = 0, left = 1, right = 2 };
 
@@ -81,9 +90,9 @@ class GameControl final : public platform::Behaviour {
   bool isSkipLevel = false;
   int shopSelelctedIndex = 0;
   static int adsAddCoinCount;
-  /// Local date-time; the minimum (0001-01-01 00:00:00) until a coin ad has paid out.
-  std::chrono::local_seconds lastAddCoinAdsTime{
-      std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
+  /// UTC, so the stored time reads back the same on every machine; the minimum
+  /// (0001-01-01 00:00:00) until a coin ad has paid out.
+  std::chrono::sys_seconds lastAddCoinAdsTime{kNoCoinAdsTime};
   std::vector<int> usedRandomLevelIndex;
   std::vector<int> unUsedRandomLevelIndex;
   int randomLevelIndex = 0;
@@ -203,6 +212,18 @@ class GameControl final : public platform::Behaviour {
   void SetGameStartTime();
   void SetGameEndTime();
 
+  // --- Coin ads (game_control_coin_ads.cpp). ---
+
+  /// Opens the add-coin popup under GameMenuPanel; the game is not paused.
+  void AddCoinAdsButtonClick();
+  /// No countdown in this game: both do nothing, and `onEnd` never runs.
+  void StartAdsCountDown(float waitTime, std::function<void()> onEnd);
+  void StopAdsCountDown();
+  /// Seconds until the next coin ad may be offered: the rest of `wait` after `last`, never more
+  /// than `wait` (a clock set back cannot block coin ads); 0 or less when it may be offered now.
+  static double CoinAdsWaitSeconds(std::chrono::sys_seconds last, std::chrono::sys_seconds now,
+                                   std::chrono::seconds wait);
+
   /// The replays a channel grants before any earned by ads.
   static int ReplayBaseForChannel(std::string_view channel);
   /// maxLevelItemCount x (maxLevelGroupIndex + 1), without overflow: both come from content.
@@ -264,17 +285,23 @@ class GameControl final : public platform::Behaviour {
   void PlayPurchaseSound();
   /// Cake turns and picture offsets; seeded so scripted runs repeat.
   std::minstd_rand roomRandom{15};
+  /// Builds a popup asset under GameMenuPanel and opens it; null with a log line when it cannot.
+  platform::Popup* OpenMenuPopup(const char* asset);
+  void PlayAddCoinAds();
+  /// The stored time of the last coin ad (epoch seconds, UTC); the field's value without one,
+  /// the minimum for a text that is not a time.
+  std::chrono::sys_seconds GetLastCoinAdsTime();
+  void SetLastCoinAdsTime();
+  /// The coin ad paid out: coin texts, stored time, the popup again and the tip.
+  void CoinAdsReward();
+  platform::Routine HideCoinAdsWait(platform::Ref<platform::GameObject> image, double seconds);
 
   // Calls into parts of the game that arrive later; each says what it waits for
   // (game_control_hooks.cpp).
-  void RequestRoomAd(std::function<void()> rewardAction);
-  void AddCoinAdsButtonClick();
-  void ReportRoomAnalytics(const char* event, const std::string& label);
   void PlayForcedAd();
   void RequestExtraReplayAd();
   void AttachLevelItemRoot(platform::GameObject& level);
   void LoadCoinAdsTime();
-  void CapForcedAdCounter();
   std::string ChannelName();
 
   // Challenge mode (game_control_challenge.cpp).
@@ -354,7 +381,7 @@ class GameControl final : public platform::Behaviour {
   void ShowRewardAddedTips();
   // Calls into parts that arrive later (game_control_results.cpp).
   void PlayResultAd(ResultAd type, std::function<void()> rewardAction);
-  void ReportLevelAnalytics(const char* operation);
+  void ReportLevelAnalytics(void (AnalyticsManager::*report)(std::string_view));
 };
 
 }  // namespace velloran

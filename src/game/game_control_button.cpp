@@ -58,6 +58,8 @@ const std::map<std::string, Operation>& Operations() {
       {"CloseNameInputPanel", [](GameControl& c, const std::string&) { c.CloseNameInputPanel(); }},
       {"CloseLeaderboardPanel",
        [](GameControl& c, const std::string&) { c.CloseLeaderboardPanel(); }},
+      {"AddCoinAdsButtonClick",
+       [](GameControl& c, const std::string&) { c.AddCoinAdsButtonClick(); }},
       {"ComingSoon",
        [](GameControl&, const std::string&) {
          if (UiManager* ui = UiManager::Instance.get())

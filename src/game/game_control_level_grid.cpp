@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "game/game_control.h"
 #include "game/ref_helpers.h"
 #include "platform/core/engine.h"
@@ -138,7 +139,8 @@ void GameControl::RefreshChooseLevelPanel() {
 
 void GameControl::StartLevelFromGrid(int levelIndex, bool capForcedAds) {
   curLevel = levelIndex;
-  if (capForcedAds && levelIndex > 5) CapForcedAdCounter();
+  if (capForcedAds && levelIndex > 5 && AdsManager::forceAdsFlag > AdsManager::maxForceFlag - 1)
+    AdsManager::forceAdsFlag = AdsManager::maxForceFlag - 1;
   GameStart();
 }
 

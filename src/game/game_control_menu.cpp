@@ -18,15 +18,26 @@ using platform::Log;
 
 namespace {
 
-/// Builds a popup asset under the in-level menu panel and opens it; null when it cannot.
-platform::Popup* OpenPopup(GameControl& control, const char* asset) {
+void Wire(platform::Popup& popup, const char* child, std::function<void()> action) {
+  GameObject* go = popup.gameObject().Find(child);
+  auto* button = go ? go->GetComponent<platform::Button>() : nullptr;
+  if (!button) {
+    Log::Error("'", popup.gameObject().name, "' has no Button '", child, "'");
+    return;
+  }
+  button->onClick.AddListener(std::move(action));
+}
+
+}  // namespace
+
+platform::Popup* GameControl::OpenMenuPopup(const char* asset) {
   UiManager* ui = UiManager::Instance.get();
   if (!ui || !ui->GameMenuPanel) {
     Log::Error("'", asset, "': no GameMenuPanel to open it under");
     return nullptr;
   }
-  auto prefab = control.engine().assets().Load(asset);
-  GameObject* go = prefab ? control.scene().Instantiate(*prefab, ui->GameMenuPanel.get()) : nullptr;
+  auto prefab = engine().assets().Load(asset);
+  GameObject* go = prefab ? scene().Instantiate(*prefab, ui->GameMenuPanel.get()) : nullptr;
   if (!go) {
     Log::Error("'", asset, "' is missing or broken; nothing opened");
     return nullptr;
@@ -40,21 +51,9 @@ platform::Popup* OpenPopup(GameControl& control, const char* asset) {
   return popup;
 }
 
-void Wire(platform::Popup& popup, const char* child, std::function<void()> action) {
-  GameObject* go = popup.gameObject().Find(child);
-  auto* button = go ? go->GetComponent<platform::Button>() : nullptr;
-  if (!button) {
-    Log::Error("'", popup.gameObject().name, "' has no Button '", child, "'");
-    return;
-  }
-  button->onClick.AddListener(std::move(action));
-}
-
-}  // namespace
-
 void GameControl::GameMenuOpen() {
   GamePause("GameMenu");
-  platform::Popup* popup = OpenPopup(*this, "UI/MenuPopup");
+  platform::Popup* popup = OpenMenuPopup("UI/MenuPopup");
   if (!popup) {
     // No menu to close again: do not leave the game paused behind nothing.
     GameResume("GameMenu");
@@ -79,7 +78,7 @@ void GameControl::GameMenuOpen() {
 }
 
 void GameControl::OpenChangeLanguagePanel() {
-  OpenPopup(*this, "UI/LanguagePopup");
+  OpenMenuPopup("UI/LanguagePopup");
 }
 
 void GameControl::CopyString(const std::string& str) {

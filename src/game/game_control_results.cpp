@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "ads/ads_manager.h"
+#include "ads/analytics_manager.h"
 #include "game/game_control.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -159,7 +161,7 @@ void GameControl::GameSuccess() {
     // The next challenge level is drawn now, not when the popup is left: a game killed on the
     // popup must not offer the won level again for a second count.
     RefreshRandomLevelIndex();
-    ReportLevelAnalytics("CompleteChallenge");
+    ReportLevelAnalytics(&AnalyticsManager::CompleteChallenge);
     return;
   }
 
@@ -202,7 +204,7 @@ void GameControl::GameSuccess() {
 
   SaveLevelStar(curLevel, rating);
   SaveLevelStar(curLevel + 1, 0);
-  ReportLevelAnalytics("CompleteLevel");
+  ReportLevelAnalytics(&AnalyticsManager::CompleteLevel);
 }
 
 void GameControl::GameFail() {
@@ -237,7 +239,7 @@ void GameControl::GameFail() {
         if (self) self->RefreshLevelReward();
       });
     });
-    ReportLevelAnalytics("FailChallenge");
+    ReportLevelAnalytics(&AnalyticsManager::FailChallenge);
   } else {
     SetActive(popup, "RealSkipLevelButton", isSkipLevel);
     SetActive(popup, "SkipLevelButton", !isSkipLevel);
@@ -253,7 +255,7 @@ void GameControl::GameFail() {
         if (self) self->SkipLevelReward();
       });
     });
-    ReportLevelAnalytics("FailLevel");
+    ReportLevelAnalytics(&AnalyticsManager::FailLevel);
   }
   SetText(popup, "ReplayButton/ReplayCount", std::to_string(replayCount));
 }
@@ -324,19 +326,19 @@ void GameControl::ShowRewardAddedTips() {
   ui->ShowTips(GetTranslation("奖励已增加！"), true, chime, chime);
 }
 
-// Takes effect when the ad manager lands:
-//   AdsManager::Instance->PlayAd(static_cast<RewardType>(type), std::move(rewardAction));
-// Until then no ad is shown and nothing is paid; the popup stays as it is.
-void GameControl::PlayResultAd(ResultAd type, std::function<void()>) {
-  Log::Warning("no ad manager yet: the result ad (reward type ", static_cast<int>(type),
+void GameControl::PlayResultAd(ResultAd type, std::function<void()> rewardAction) {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) {
+    Log::Error("no AdsManager in the scene: the result ad (reward type ", static_cast<int>(type),
                ") is not shown");
+    return;
+  }
+  ads->PlayAd(static_cast<RewardType>(type), std::move(rewardAction));
 }
 
-// Takes effect when the analytics manager lands: AnalyticsManager::Instance-><operation>(
-// std::to_string(curLevel)), the operation being CompleteLevel, FailLevel, CompleteChallenge or
-// FailChallenge.
-void GameControl::ReportLevelAnalytics(const char* operation) {
-  Log::Debug("analytics: ", operation, " ", curLevel);
+void GameControl::ReportLevelAnalytics(void (AnalyticsManager::*report)(std::string_view)) {
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance.get())
+    (analytics->*report)(std::to_string(curLevel));
 }
 
 void GameControl::PlayPurchaseSound() {

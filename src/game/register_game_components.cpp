@@ -1,18 +1,31 @@
 #include "game/register_game_components.h"
 
+#include "ads/ads_manager.h"
+#include "ads/analytics_manager.h"
+#include "ads/channel_manager.h"
+#include "ads/mediation_ads.h"
+#include "ads/tavisk_divice_id.h"
 #include "game/game_control.h"
 #include "game/game_control_button.h"
 #include "items/bomb.h"
+#include "items/cam.h"
+#include "items/cam_follower.h"
 #include "items/cat.h"
 #include "items/cat_move_item.h"
 #include "items/clock.h"
 #include "items/fire.h"
 #include "items/game_item.h"
 #include "items/game_item_root.h"
+#include "items/gg_movement.h"
+#include "items/gravity.h"
+#include "items/gravity_attractor.h"
 #include "items/item_info.h"
+#include "items/light_control.h"
 #include "items/matryoshka.h"
 #include "items/question_cube.h"
+#include "items/sky_rotate.h"
 #include "items/star.h"
+#include "items/trigger_on_target.h"
 #include "online/app_update_checker.h"
 #include "online/get_online_player_count.h"
 #include "online/leader_board.h"
@@ -34,9 +47,9 @@
 #include "ui/scale_animation.h"
 #include "ui/time_recorder.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_scroll_control.h"
 #include "ui/verson_text.h"
 #include "ui/visible_action.h"
-#include "ui/ui_scroll_control.h"
 
 namespace velloran {
 
@@ -58,6 +71,11 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<EmptyRaycast>("EmptyRaycast");
   registry.Register<GuideArrow>("GuideArrow");
   registry.Register<FingerImage>("FingerImage");
+  registry.Register<AdsManager>("AdsManager");
+  registry.Register<MediationAds>("MediationAds");
+  registry.Register<AnalyticsManager>("AnalyticsManager");
+  registry.Register<ChannelManager>("ChannelManager");
+  registry.Register<TaviskDiviceId>("TaviskDiviceId");
   // The level items.
   registry.Register<GameItemRoot>("GameItemRoot");
   registry.Register<GameItem>("GameItem");
@@ -70,6 +88,15 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<Fire>("Fire");
   registry.Register<CatMoveItem>("CatMoveItem");
   registry.Register<Clock>("Clock");
+  // Motion helpers for scenes that want them.
+  registry.Register<Gravity>("Gravity");
+  registry.Register<GravityAttractor>("GravityAttractor");
+  registry.Register<TriggerOnTarget>("TriggerOnTarget");
+  registry.Register<GGMovement>("GGMovement");
+  registry.Register<Cam>("Cam");
+  registry.Register<CamFollower>("CamFollower");
+  registry.Register<SkyRotate>("SkyRotate");
+  registry.Register<LightControl>("LightControl");
   // The cat room.
   registry.Register<RoomCat>("RoomCat");
   registry.Register<Food>("Food");

@@ -4,14 +4,13 @@
 
 #include "game/game_control.h"
 #include "items/game_item_root.h"
+#include "items/item_removal.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/tween/tween.h"
 #include "platform/ui/event_system.h"
 #include "ui/audio_manager.h"
 
@@ -52,6 +51,7 @@ void GameItem::DestroySelf() {
 }
 
 void GameItem::DoStarEffect() {
+  if (hasRemoved) return;
   RemoveBodyAndShrink(kShrinkSeconds);
   // A blast counts whatever it takes, bombs included.
   LeaveItemSet();
@@ -78,15 +78,9 @@ void GameItem::SetItemClickEffect() {
   if (GameControl* control = GameControl::Instance.get()) PlaceEffect(control->ItemClickEffect);
 }
 
-void GameItem::RemoveBodyAndShrink(float seconds) {
-  GameObject& holder = gameObject();
-  scene().Destroy(holder.GetComponent<platform::Rigidbody>());
-  for (platform::Collider* collider : holder.GetComponentsInChildren<platform::Collider>(true))
-    scene().Destroy(*collider);
-  platform::Ref<GameObject> self(&holder);
-  platform::Tween::Scale(holder.transform(), glm::vec3(0), seconds).Unscaled().OnComplete([self] {
-    if (self) self->scene().Destroy(*self);
-  });
+void GameItem::RemoveBodyAndShrink(float seconds, bool unscaled) {
+  hasRemoved = true;
+  velloran::RemoveBodyAndShrink(gameObject(), seconds, unscaled);
 }
 
 void GameItem::LeaveItemSet() {

@@ -33,8 +33,11 @@ class GameItem : public platform::Behaviour {
 
   /// The tap handler: every guard, then the tap.
   void OnPointerDown() final;
-  /// Removal by a star's blast: always counted, no click sound.
+  /// Removal by a star's blast: always counted, no click sound. An item whose removal has
+  /// already begun (a second blast, or a tap, in the same step) is left alone.
   void DoStarEffect();
+  /// Its removal has begun: it is on its way out and counts for nothing more.
+  bool isRemoved() const { return hasRemoved; }
 
   void Fields(platform::FieldVisitor& v) override;
 
@@ -43,8 +46,13 @@ class GameItem : public platform::Behaviour {
   std::function<void()> onClick;
 
   /// Takes the body and every collider away (end of frame) and shrinks the holder over
-  /// `seconds` of unscaled time, then destroys it.
-  void RemoveBodyAndShrink(float seconds);
+  /// `seconds` of unscaled time (game time when `unscaled` is false), then destroys it.
+  void RemoveBodyAndShrink(float seconds, bool unscaled = true);
+  /// Takes this item off the item set's list.
+  void LeaveItemSet();
+
+  /// Set once the removal has begun, by every kind's removal.
+  bool hasRemoved = false;
 
  private:
   /// True when the pointer that went down this frame is over a UI element that takes raycasts.
@@ -52,8 +60,6 @@ class GameItem : public platform::Behaviour {
   bool IsPointerOverUI(glm::vec2 screenPoint);
   /// Builds the effect asset at the holder, unrotated, under the controller's itemPosition.
   void PlaceEffect(const std::string& asset);
-  /// Takes this item off the item set's list.
-  void LeaveItemSet();
 };
 
 }  // namespace velloran

@@ -35,7 +35,16 @@ GameItem* AttachKind(GameObject& holder, const std::string& tag, bool& counted) 
   counted = true;
   if (tag == "Bomb") {
     counted = false;
-    return &holder.AddComponent<Bomb>();
+    Bomb& bomb = holder.AddComponent<Bomb>();
+    // A bomb authored with its own settings (kind, reach, strength) hands them to the holder's.
+    GameObject* item = holder.childCount() > 0 ? holder.GetChild(0) : nullptr;
+    if (Bomb* authored = item ? item->GetComponent<Bomb>() : nullptr) {
+      bomb.bombType = authored->bombType;
+      bomb.radius = authored->radius;
+      bomb.force = authored->force;
+      holder.scene().DestroyImmediate(*authored);
+    }
+    return &bomb;
   }
   if (tag == "Star") return &holder.AddComponent<Star>();
   if (tag == "QuestionCube") return &holder.AddComponent<QuestionCube>();

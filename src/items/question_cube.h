@@ -3,8 +3,14 @@
 
 namespace velloran {
 
-/// A question cube (tag "QuestionCube"): a clock whose copy appears at the cube; for now tapped
-/// away like any item.
-class QuestionCube : public Clock {};
+/// A question cube (tag "QuestionCube"): a clock whose copy appears where the cube was when the
+/// item was tapped.
+class QuestionCube : public Clock {
+ protected:
+  void Init() override {
+    isQuestionCube = true;
+    Clock::Init();
+  }
+};
 
 }  // namespace velloran

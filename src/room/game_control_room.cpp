@@ -3,6 +3,8 @@
 #include <random>
 #include <string>
 
+#include "ads/ads_manager.h"
+#include "ads/analytics_manager.h"
 #include "game/game_control.h"
 #include "game/ref_helpers.h"
 #include "platform/assets/assets.h"
@@ -267,7 +269,12 @@ void GameControl::BuyRoom(Room& shopRoom) {
 void GameControl::AdsBuyRoom(Room& shopRoom) {
   Ref<GameControl> self(this);
   const int id = shopRoom.id;
-  RequestRoomAd([self, id] {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) {
+    Log::Error("AdsBuyRoom: no AdsManager in the scene; the room ad is not shown");
+    return;
+  }
+  ads->PlayAd(RewardType::GetRoom, [self, id] {
     if (!self) return;
     Room* room = Room::Find(id);
     if (!room) return;
@@ -290,7 +297,8 @@ void GameControl::GrantRoom(Room& shopRoom) {
   RefreshShopItem();
   PlayPurchaseSound();
   if (UiManager* ui = UiManager::Instance.get()) ui->ShowTips(GetTranslation("购买成功！"), false);
-  ReportRoomAnalytics("BuyItem", "Room_" + std::to_string(shopRoom.id));
+  if (AnalyticsManager* analytics = AnalyticsManager::Instance.get())
+    analytics->BuyItem("Room_" + std::to_string(shopRoom.id));
 }
 
 // --- The cat room. ---
@@ -331,7 +339,8 @@ void GameControl::UpdateRoom(Room room) {
     Room::SaveRoomGrade(prefs, room.id, room.grade);
     SetCurRoom();
     PlayPurchaseSound();
-    ReportRoomAnalytics("GradeRoom", "GradeRoom_" + std::to_string(room.id));
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.get())
+      analytics->GradeRoom("GradeRoom_" + std::to_string(room.id));
   } else {
     PlayButtonSound();
     ShowNotEnoughCoins();

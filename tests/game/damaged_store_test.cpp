@@ -65,6 +65,7 @@ struct DamageCase {
   const char* row;  // "type, value" in SQL
   std::function<void(GameWorld&)> check;
   bool logged = true;  // out-of-range values of the right type the game copes with are silent
+  const char* expectedError = "";  // the one error the case provokes on purpose, if any
 };
 
 TEST(DamagedStoreTest, WrongTypedAndOutOfRangeValuesReadAsTheDefaults) {
@@ -109,7 +110,7 @@ TEST(DamagedStoreTest, WrongTypedAndOutOfRangeValuesReadAsTheDefaults) {
          run.control->Restart();
          EXPECT_EQ(GameControl::replayCount, 0);
        },
-       false},
+       false, "no AdsManager in the scene: the extra-replay ad is not shown"},
       {"text earned replays count as none", "ReplayAdsCount", "3, '4'",
        [](GameWorld& run) {
          EXPECT_EQ(GameControl::replayAdsCount, 0);
@@ -142,7 +143,9 @@ TEST(DamagedStoreTest, WrongTypedAndOutOfRangeValuesReadAsTheDefaults) {
       EXPECT_FALSE(log.Find(LogLevel::Warning, "'" + std::string(c.key) + "'").empty())
           << "a log line names the key";
     }
-    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    std::vector<std::string> errors = log.Errors();
+    std::erase(errors, std::string(c.expectedError));
+    EXPECT_TRUE(errors.empty()) << errors.front();
   }
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
 #include "game/game_test_support.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
@@ -158,6 +159,25 @@ TEST_F(LevelGridTest, TapsStartOpenAndWonLevelsOnly) {
   EXPECT_EQ(levelText->text, "2");
   EXPECT_FALSE(chooseLevelCamera->activeSelf());
   EXPECT_TRUE(gameCamera->activeSelf());
+}
+
+TEST_F(LevelGridTest, OnlyAnOpenLevelAboveTheSixthCapsTheForcedAdCounter) {
+  struct Case {
+    int level, record, flagAfter;
+  };
+  const int savedFlag = AdsManager::forceAdsFlag;
+  for (const Case& c : {Case{6, 0, AdsManager::maxForceFlag - 1}, Case{6, 2, 5}, Case{5, 0, 5}}) {
+    SCOPED_TRACE(c.level);
+    control->BackToMain();
+    SetRecord(c.level, c.record);
+    AdsManager::forceAdsFlag = 5;
+    OpenGrid();
+    Tap(*Entries()[c.level]);
+    ASSERT_TRUE(control->isGaming);
+    EXPECT_EQ(control->curLevel, c.level);
+    EXPECT_EQ(AdsManager::forceAdsFlag, c.flagAfter);
+  }
+  AdsManager::forceAdsFlag = savedFlag;
 }
 
 TEST_F(LevelGridTest, ALevelWithoutContentIsRefusedOnTheGrid) {

@@ -79,5 +79,55 @@ TEST(LevelHazardsTest, ACarelessTapOnTheBridgeLevelDropsTheCatInThePond) {
   EXPECT_EQ(player.control().GetLevelStar(4), -1) << "nothing unlocked";
 }
 
+// The check levels of the special items, each played with a planned win and a planned loss.
+struct SpecialPlan {
+  const char* asset;
+  std::vector<std::string> taps;
+  Outcome outcome;
+  /// The removed-item counter at the end (a star's blast counts the bomb it clears).
+  int removed;
+};
+
+const SpecialPlan kSpecialPlans[] = {
+    {"Test/BombsAndFire", {"Shelf", "Base"}, Outcome::Won, 2},
+    {"Test/BombsAndFire", {"Bomb"}, Outcome::Lost, 0},
+    {"Test/Movers", {"Mover"}, Outcome::Won, 1},
+    {"Test/Movers", {"Perch"}, Outcome::Lost, 1},
+    {"Test/Clocks", {"Gift", "Clock", "Gift", "QuestionCube", "Base"}, Outcome::Won, 3},
+    {"Test/Clocks", {"Bomb"}, Outcome::Lost, 0},
+    {"Test/StarsAndDolls", {"Doll", "Doll", "Star"}, Outcome::Won, 4},
+    {"Test/StarsAndDolls", {"Bomb"}, Outcome::Lost, 0},
+};
+
+class SpecialLevelsTest : public ::testing::TestWithParam<SpecialPlan> {
+ protected:
+  SpecialLevelsTest() { ItemInfo::guideIndex.clear(); }
+  ~SpecialLevelsTest() override { ItemInfo::guideIndex.clear(); }
+};
+
+TEST_P(SpecialLevelsTest, StandsStillAndThePlanDecidesTheLevel) {
+  const SpecialPlan& plan = GetParam();
+  LevelPlayer player;
+  std::string why;
+  ASSERT_TRUE(player.StartLevel(plan.asset, &why)) << why;
+  std::string mover;
+  const float moved = player.Stillness(5, &mover);
+  EXPECT_LT(moved, 0.005f) << mover << " moved " << moved << " m untouched";
+  player.CloseDialogs();
+  for (const std::string& item : plan.taps) {
+    ASSERT_TRUE(player.TapItem(item, &why)) << why;
+    player.Settle();
+  }
+  EXPECT_EQ(player.RunToResult(), plan.outcome);
+  EXPECT_EQ(player.control().clickItemCount, plan.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, SpecialLevelsTest, ::testing::ValuesIn(kSpecialPlans),
+                         [](const auto& info) {
+                           std::string name = info.param.asset;
+                           name = name.substr(name.find('/') + 1);
+                           return name + (info.param.outcome == Outcome::Won ? "Won" : "Lost");
+                         });
+
 }  // namespace
 }  // namespace velloran::testing

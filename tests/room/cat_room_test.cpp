@@ -239,6 +239,12 @@ TEST_F(CatRoomTest, BuyingARoomWithCoins) {
   Tap(*Dialogs().back()->Find("CloseButton"));
   Advance(0.5f);
   EXPECT_FALSE(GameControl::IsPause());
+  // Either button of that dialog offers coins for an ad; this player declines.
+  GameObject* coinOffer = ui->GameMenuPanel->Find("AddCoinPopup_EN");
+  ASSERT_NE(coinOffer, nullptr) << "the coin-ad offer follows";
+  Tap(*coinOffer->Find("CloseButton"));
+  Advance(0.5f);
+  EXPECT_EQ(ui->GameMenuPanel->Find("AddCoinPopup_EN"), nullptr);
 
   Press(Shop("BackButton"));
   EXPECT_EQ(RoomShown(control->curRoomRoot), std::make_pair(std::string("Room_1"), 0))

@@ -7,10 +7,13 @@
 #include "game/game_control.h"
 #include "game/register_game_components.h"
 #include "items/cat.h"
+#include "items/game_item.h"
 #include "items/game_item_root.h"
+#include "items/item_info.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/scene_manager.h"
 #include "platform/app/tap_aim.h"
+#include "platform/assets/assets.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
@@ -109,6 +112,43 @@ bool LevelPlayer::StartLevel(int index, std::string* why) {
   }
   // The controller attaches the item set itself once its hook is filled in.
   if (!built->GetComponent<GameItemRoot>()) built->AddComponent<GameItemRoot>();
+  return WaitUntilReady(why);
+}
+
+bool LevelPlayer::StartLevel(const std::string& asset, std::string* why) {
+  auto prefab = engine_->assets().Load(asset);
+  if (!prefab) {
+    if (why) *why = "no level asset '" + asset + "'";
+    return false;
+  }
+  GameControl* gc = GameControl::Instance.get();
+  if (!gc) {
+    if (why) *why = "the main scene has no GameControl";
+    return false;
+  }
+  gc->curLevel = 0;
+  // A check level introduces no encyclopedia entry: level 0's counts as seen.
+  if (const auto guide = ItemInfo::itemGuide.find(0);
+      guide != ItemInfo::itemGuide.end() &&
+      std::find(ItemInfo::guideIndex.begin(), ItemInfo::guideIndex.end(), guide->second) ==
+          ItemInfo::guideIndex.end())
+    ItemInfo::guideIndex.push_back(guide->second);
+  gc->GameStart();
+  if (!gc->isGaming || !gc->itemPosition) {
+    if (why) *why = "the level did not start";
+    return false;
+  }
+  for (GameObject* child : gc->itemPosition->children()) engine_->scene().DestroyImmediate(*child);
+  GameObject* built = engine_->scene().Instantiate(*prefab, gc->itemPosition.get());
+  if (!built) {
+    if (why) *why = "level asset '" + asset + "' could not be built";
+    return false;
+  }
+  built->AddComponent<GameItemRoot>();
+  return WaitUntilReady(why);
+}
+
+bool LevelPlayer::WaitUntilReady(std::string* why) {
   for (int frame = 0; frame < 300; ++frame) {
     engine_->Frame();
     if (itemRoot() && itemRoot()->hasReady) return true;
@@ -206,8 +246,13 @@ bool LevelPlayer::TapItem(const std::string& name, std::string* why) {
     return false;
   }
   const platform::Ref<GameObject> tapped(item);
+  const GameItem* kind = item->GetComponent<GameItem>();
+  const bool tappedBefore = kind && kind->hasClick;
   Press(point);
   if (tapped && tapped->GetComponent<platform::Rigidbody>()) {
+    // A nesting doll stays after its first tap: the tap counts when the item took it.
+    const GameItem* taken = tapped->GetComponent<GameItem>();
+    if (taken && taken->hasClick && !tappedBefore) return true;
     if (why) *why = "the tap on '" + name + "' did not take it away";
     return false;
   }

@@ -40,6 +40,9 @@ class LevelPlayer {
   /// Starts level `index` as the level grid does and runs until its items are released; false
   /// (with `why`) when it cannot be started or never becomes ready.
   bool StartLevel(int index, std::string* why = nullptr);
+  /// The same for a level asset outside the numbered ones ("Test/Bombs"): level 0 is started,
+  /// and its pile is swapped for the asset before anything has moved.
+  bool StartLevel(const std::string& asset, std::string* why = nullptr);
   /// Presses the close button of every tips dialog open (the first-time prompts).
   void CloseDialogs();
   void Advance(float seconds);
@@ -63,6 +66,7 @@ class LevelPlayer {
   std::vector<platform::GameObject*> Bodies();
 
  private:
+  bool WaitUntilReady(std::string* why);
   bool ScreenPointOn(const platform::GameObject& holder, glm::vec2& point);
   void Press(glm::vec2 screenPoint);
 

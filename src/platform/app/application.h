@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/subsystem.h"
 #include "platform/net/reachability.h"
@@ -54,6 +55,11 @@ class Application final : public Subsystem {
   /// Whether and how the internet is reachable (the reachability setting wins when it names a
   /// value). Reads the network interfaces: call it per request, not every frame. Any thread.
   InternetReachability internetReachability() const;
+  /// Replaces the reachability setting ("none", "carrier", "local", "" for the interfaces).
+  /// Main thread, before requests that read it (tests).
+  void SetReachabilityOverride(std::string value) {
+    options_.reachabilityOverride = std::move(value);
+  }
 
   /// Applies a pending screen-awake switch once SDL's video is up.
   void BeginFrame() override;

@@ -26,8 +26,10 @@
 #include "platform/services/ads/ad_mediation.h"
 #include "platform/services/analytics.h"
 #include "platform/services/clipboard.h"
+#include "platform/services/deployment_settings.h"
 #include "platform/services/localization.h"
 #include "platform/services/settings.h"
+#include "platform/services/wall_clock.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/register_ui_components.h"
 #include "platform/ui/ui_renderer.h"
@@ -81,6 +83,8 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
   engine.AddSubsystem<AdMediation>(engine, *settings);
   engine.AddSubsystem<Analytics>();
   engine.AddSubsystem<Clipboard>();
+  engine.AddSubsystem<DeploymentSettings>(settings);
+  engine.AddSubsystem<WallClock>();
   ApplicationOptions app;
   app.reachabilityOverride = settings->reachability;
   // One way to open a page: through the window, which owns the desktop session.

@@ -128,6 +128,8 @@ const std::vector<KeyDef>& Table() {
       Boolean("testAds.failInitialization", &Settings::testAdsFailInitialization),
       Boolean("testAds.failLoad", &Settings::testAdsFailLoad),
       Boolean("testAds.failShow", &Settings::testAdsFailShow),
+      Boolean("testAds.duplicateReward", &Settings::testAdsDuplicateReward),
+      Boolean("testAds.failAfterStart", &Settings::testAdsFailAfterStart),
       Text("channel", &Settings::channel, CheckNotEmpty),
       Number("http.connectTimeoutSeconds", &Settings::httpConnectTimeoutSeconds, CheckPositive),
       Number("http.totalTimeoutSeconds", &Settings::httpTotalTimeoutSeconds, CheckPositive),

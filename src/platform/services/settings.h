@@ -42,6 +42,8 @@ struct Settings {
   bool testAdsFailInitialization = false;
   bool testAdsFailLoad = false;
   bool testAdsFailShow = false;
+  bool testAdsDuplicateReward = false;  ///< raise every reward event twice
+  bool testAdsFailAfterStart = false;   ///< a started video fails halfway, with no close
 
   // Analytics and channel.
   std::string channel = "Default";

@@ -1,5 +1,6 @@
 #include "platform/services/ads/test_ad_network.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
@@ -150,7 +151,9 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
           return l->OnRewardedVideoPlaybackStarted(placement, info);
         case Event::Ended:
           l->OnRewardedVideoPlaybackEnded(placement, info);
-          return l->OnRewardedVideoReward(placement, info);
+          l->OnRewardedVideoReward(placement, info);
+          if (config.duplicateReward) l->OnRewardedVideoReward(placement, info);
+          return;
         case Event::Clicked:
           return l->OnRewardedVideoClicked(placement, info);
         case Event::Closed:
@@ -264,6 +267,8 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
     lock.unlock();
 
     std::weak_ptr<Core> weak = weak_from_this();
+    // Set once a forced mid-play failure has been raised: the overlay then goes without a close.
+    auto failed = std::make_shared<std::atomic<bool>>(false);
     TestAdOverlay::Hooks hooks;
     hooks.onCountdownEnd = [weak, kind, placement, info] {
       if (auto core = weak.lock()) core->Post(0, kind, Event::Ended, placement, info);
@@ -271,14 +276,14 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
     hooks.onClick = [weak, kind, placement, info] {
       if (auto core = weak.lock()) core->Post(0, kind, Event::Clicked, placement, info);
     };
-    hooks.onClose = [weak, kind, placement, info](bool earned) {
+    hooks.onClose = [weak, kind, placement, info, failed](bool earned) {
       auto core = weak.lock();
       if (!core) return;
       {
         std::lock_guard guard(core->mutex);
         core->Slots(kind)[placement].state = Slot::Idle;
       }
-      core->Post(0, kind, Event::Closed, placement, info, {}, earned);
+      if (!*failed) core->Post(0, kind, Event::Closed, placement, info, {}, earned);
     };
     const auto overlayKind = kind == FullScreen::RewardedVideo ? TestAdOverlay::Kind::RewardedVideo
                                                                : TestAdOverlay::Kind::Interstitial;
@@ -286,6 +291,20 @@ struct TestAdNetwork::Core : std::enable_shared_from_this<Core> {
                                              static_cast<float>(config.videoSeconds), hooks);
     fullScreenView = Ref<GameObject>(view);
     Post(0, kind, Event::Started, placement, info);
+    if (config.failAfterStart) {
+      // Halfway through: the failure event, then the overlay goes on the main thread, after the
+      // event has been handed over there.
+      After(config.videoSeconds / 2, [this, weak, kind, placement, failed] {
+        *failed = true;
+        Raise(kind, Event::ShowFailed, placement, {},
+              {AdErrorCode::ForcedFailure, "playback failure forced by settings"}, false);
+        engine.PostToMainThread([weak] {
+          auto core = weak.lock();
+          if (core && core->fullScreenView)
+            core->engine.scene().Destroy(core->fullScreenView.get());
+        });
+      });
+    }
   }
 
   // Banners.

@@ -12,6 +12,8 @@ TestAdNetworkConfig TestAdNetworkConfig::FromSettings(const Settings& settings) 
   config.failInitialization = settings.testAdsFailInitialization;
   config.failLoad = settings.testAdsFailLoad;
   config.failShow = settings.testAdsFailShow;
+  config.duplicateReward = settings.testAdsDuplicateReward;
+  config.failAfterStart = settings.testAdsFailAfterStart;
   return config;
 }
 

@@ -19,6 +19,11 @@ struct TestAdNetworkConfig {
   bool failLoad = false;
   /// Every show of a loaded ad fails.
   bool failShow = false;
+  /// Every reward event is raised twice (some networks repeat it); the close still comes once.
+  bool duplicateReward = false;
+  /// A shown ad starts, then fails halfway through its countdown: the overlay goes, the listener
+  /// hears playback failed and never hears a close.
+  bool failAfterStart = false;
   /// Seeds the fill draws: the same seed and the same calls give the same fills.
   std::uint32_t seed = 0x5eed;
 

@@ -1,0 +1,140 @@
+// The motion helpers that scenes may place: planet gravity, the tap-to-walk walker and its
+// target, the turning sky and the flickering light.
+#include <glm/gtc/quaternion.hpp>
+
+#include "item_world.h"
+#include "items/gg_movement.h"
+#include "items/gravity.h"
+#include "items/gravity_attractor.h"
+#include "items/light_control.h"
+#include "items/sky_rotate.h"
+#include "items/trigger_on_target.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/light.h"
+#include "platform/time/clock.h"
+
+namespace velloran::testing {
+namespace {
+
+using platform::GameObject;
+using platform::Rigidbody;
+
+class MotionHelpersTest : public ItemWorld {
+ protected:
+  GameObject& Root() { return NewLevel("Helpers"); }
+  static float DegreesBetween(glm::vec3 a, glm::vec3 b) {
+    const float c = glm::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f);
+    return glm::degrees(std::acos(c));
+  }
+};
+
+TEST_F(MotionHelpersTest, TheSkyTurnsNinetyDegreesASecondAtTheDefaultSpeed) {
+  GameObject& sky = scene().CreateGameObject("Sky", &Root());
+  sky.AddComponent<SkyRotate>();
+  Advance(1);
+  EXPECT_NEAR(DegreesBetween(sky.transform().forward(), {1, 0, 0}), 0, 1.0f);
+}
+
+TEST_F(MotionHelpersTest, APlanetPullsItsBodyInAndStandsItUpWithoutOvershooting) {
+  GameObject& root = Root();
+  GameObject& planet = scene().CreateGameObject("Planet", &root);
+  planet.transform().SetPosition({0, 10, 0});
+  auto& attractor = planet.AddComponent<GravityAttractor>();
+  GameObject& body = scene().CreateGameObject("Walker", &root);
+  body.transform().SetPosition({4, 10, 0});
+  body.AddComponent<platform::SphereCollider>();
+  body.AddComponent<Rigidbody>();
+  body.AddComponent<Gravity>().GravityAttractor = &attractor;
+  Advance(0.2f);
+  EXPECT_FALSE(body.GetComponent<Rigidbody>()->useGravity());
+  EXPECT_LT(body.transform().position().x, 4) << "pulled towards the planet";
+  EXPECT_NEAR(body.transform().position().y, 10, 0.01f) << "not by the world's gravity";
+
+  // A slow frame (10 fps): the turn ends standing, it does not swing past.
+  body.transform().SetRotation(glm::angleAxis(glm::radians(80.0f), glm::vec3(0, 0, 1)));
+  player.engine().clock().deltaTime = 0.1f;
+  attractor.Attract(body.transform());
+  const glm::vec3 away = body.transform().position() - planet.transform().position();
+  EXPECT_NEAR(DegreesBetween(body.transform().up(), away), 0, 0.5f);
+}
+
+TEST_F(MotionHelpersTest, TheWalkerTakesATargetOnlyWhenItIsFarOnEveryAxis) {
+  struct Case {
+    glm::vec3 offset;
+    bool taken;
+  };
+  const Case cases[] = {
+      {{1, 1, 1}, true},     {{-0.5f, 0.5f, 0.5f}, true}, {{0.4f, 2, 2}, false},
+      {{2, 0.2f, 2}, false}, {{2, 2, -0.3f}, false},
+  };
+  GameObject& walker = scene().CreateGameObject("Walker", &Root());
+  walker.transform().SetPosition({1, 2, 3});
+  auto& movement = walker.AddComponent<GGMovement>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset.x);
+    movement.onPlace = true;
+    movement.target = glm::vec3(0);
+    movement.GetTarget(glm::vec3(1, 2, 3) + c.offset);
+    EXPECT_EQ(movement.onPlace, !c.taken);
+    EXPECT_EQ(movement.target, c.taken ? glm::vec3(1, 2, 3) + c.offset : glm::vec3(0));
+  }
+}
+
+TEST_F(MotionHelpersTest, TheWalkerStopsOnTheStopLayerAndAtItsTarget) {
+  GameObject& root = Root();
+  GameObject& point = scene().CreateGameObject("Point", &root);
+  point.transform().SetPosition({0, 1, 5});
+  auto makeWalker = [&](glm::vec3 at) -> GGMovement& {
+    GameObject& go = scene().CreateGameObject("Walker", &root);
+    go.tag = "Player";
+    go.transform().SetPosition(at);
+    go.AddComponent<platform::SphereCollider>().SetRadius(0.3f);
+    go.AddComponent<Rigidbody>();
+    auto& walker = go.AddComponent<GGMovement>();
+    walker.point = &point;
+    walker.speed = 2;
+    walker.onPlace = false;
+    return walker;
+  };
+
+  // Falls onto a floor on the stop layer.
+  GGMovement& falling = makeWalker({-3, 1, 0});
+  GameObject& floor = scene().CreateGameObject("Floor", &root);
+  floor.SetLayer(GGMovement::kStopLayer);
+  floor.transform().SetPosition({-3, 0.3f, 0});
+  floor.AddComponent<platform::BoxCollider>().SetSize({2, 0.2f, 2});
+
+  // Walks into a target marker.
+  GGMovement& walking = makeWalker({3, 1.3f, 0});
+  walking.GetComponent<Rigidbody>()->SetUseGravity(false);
+  GameObject& marker = scene().CreateGameObject("Target", &root);
+  marker.transform().SetPosition({3, 1.3f, 1.5f});
+  marker.AddComponent<platform::BoxCollider>().SetIsTrigger(true);
+  marker.AddComponent<TriggerOnTarget>().player = &walking;
+
+  Advance(1.5f);
+  EXPECT_TRUE(falling.onPlace);
+  EXPECT_TRUE(walking.onPlace);
+  EXPECT_FALSE(marker.activeSelf());
+  const glm::vec3 stopped = walking.transform().position();
+  Advance(0.3f);
+  EXPECT_LT(glm::distance(walking.transform().position(), stopped), 0.01f) << "standing";
+}
+
+TEST_F(MotionHelpersTest, TheLightFlickersBetweenFourAndFive) {
+  GameObject& lamp = scene().CreateGameObject("Lamp", &Root());
+  auto& light = lamp.AddComponent<platform::Light>();
+  lamp.AddComponent<LightControl>();
+  float low = 10, high = 0;
+  for (int i = 0; i < 120; ++i) {
+    player.engine().Frame();
+    low = std::min(low, light.intensity);
+    high = std::max(high, light.intensity);
+  }
+  EXPECT_GE(low, 4);
+  EXPECT_LE(high, 5);
+  EXPECT_GT(high - low, 0.5f) << "it changes";
+}
+
+}  // namespace
+}  // namespace velloran::testing
