@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/ref_helpers.h"
+#include "items/item_info.h"
 #include "platform/app/application.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -76,7 +77,7 @@ void GameControl::Start() {
   SetCurRoom();
   LoadCoinAdsTime();
   SetStartItem();
-  LoadItemGuides();
+  ItemInfo::LoadGuideIndex(prefs);
   LoadUsedRandomIndex();
   LoadUnUsedRandomIndex();
 
@@ -93,6 +94,7 @@ void GameControl::Start() {
   SetActiveIfSet(chooseLevelCamera, false);
   SetActiveIfSet(shopCamera, false);
   SetActiveIfSet(catRoomCamera, false);
+  SetActiveIfSet(itemInfoCamera, false);
   SetActiveIfSet(startCamera, true);
   GameCameraOrig();
   if (AudioManager::Instance) AudioManager::Instance->PlayMainBgm();
@@ -162,6 +164,7 @@ void GameControl::Fields(platform::FieldVisitor& v) {
   v.Field("shopItemRoot", shopItemRoot);
   v.Field("curRoomRoot", curRoomRoot);
   v.Field("itemInfoRoot", itemInfoRoot);
+  v.Field("itemInfoCamera", itemInfoCamera);
   v.Field("maxLevelGroupIndex", maxLevelGroupIndex);
   v.Field("maxLevelItemCount", maxLevelItemCount);
   v.Field("feedPrice", feedPrice);

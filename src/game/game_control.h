@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "items/item_info.h"
 #include "online/leader_board.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
@@ -21,6 +22,10 @@
 
 namespace platform {
 class Popup;
+}
+
+namespace platform {
+class Prefab;
 }
 
 namespace velloran {
@@ -61,6 +66,8 @@ class GameControl final : public platform::Behaviour {
   platform::Ref<platform::GameObject> shopItemRoot;
   platform::Ref<platform::GameObject> curRoomRoot;
   platform::Ref<platform::GameObject> itemInfoRoot;
+  /// Draws the encyclopedia's model over the screen while the panel is open.
+  platform::Ref<platform::GameObject> itemInfoCamera;
   int curLevel = 0;
   CameraPosition cameraPosition = CameraPosition::orig;
   int levelAddCoin = 0;
@@ -96,9 +103,10 @@ class GameControl final : public platform::Behaviour {
   static int replayCount;
   int feedPrice = 20;
   int curItemInfoIndex = 0;
-  /// The shown encyclopedia entry's ItemInfo behaviour; typed once the encyclopedia lands.
-  platform::Ref<platform::Behaviour> curItemInfo;
-  std::vector<platform::Ref<platform::GameObject>> itemInfoObjs;
+  /// The shown encyclopedia entry's ItemInfo; empty when the entry has none.
+  platform::Ref<ItemInfo> curItemInfo;
+  /// The entry assets of "ItemInfo", in folder order; loaded on first use.
+  std::vector<std::shared_ptr<const platform::Prefab>> itemInfoObjs;
   bool isGamingItemInfo = false;
   bool isRefreshLevel = false;
   static std::vector<std::string> PauseId;
@@ -130,6 +138,24 @@ class GameControl final : public platform::Behaviour {
   void BackToMain();
   void BackToChooseLevel();
   void RefreshGameItemCountText();
+
+  // --- Level grid. ---
+
+  void OpenChooseLevelPanel();
+  void CloseChooseLevelPanel();
+  void LastLevelGroup();
+  void NextLevelGroup();
+  /// A level record as the grid shows it: values a damaged store may hold outside -1..3 are
+  /// clamped into that range.
+  static int GridLevelStar(int stored);
+
+  // --- Encyclopedia. ---
+
+  void OpenItemInfoPanel();
+  void OpenGamingItemInfoPanel(int itemInfoIndex);
+  void CloseItemInfoPanel();
+  void LastItemInfo();
+  void NextItemInfo();
 
   // --- Pause registry. ---
 
@@ -182,6 +208,7 @@ class GameControl final : public platform::Behaviour {
   /// -1 for a locked level, 0 unlocked, 1..3 the best rating.
   int GetLevelStar(int levelIndex);
   void SetReplayCountTexts();
+  /// Starts the level timer once; never after the cat has landed (the time would go negative).
   void SetGameStartTime();
   void SetGameEndTime();
 
@@ -225,6 +252,13 @@ class GameControl final : public platform::Behaviour {
   static std::string TermOf(std::string_view text);
   void UpdateTimerText();
   void UpdateBackKey();
+  /// Leaves the level for the grid on the page of the level left, spending nothing.
+  void ShowChooseLevelFromLevel();
+  void RefreshChooseLevelPanel();
+  /// The tap action of an open or won grid entry.
+  void StartLevelFromGrid(int levelIndex, bool capForcedAds);
+  void SetItemInfoObj();
+  void RefreshItemInfoPanel();
   bool negativeCoinLogged_ = false;
 
   // The cat screens and satiety (src/room/game_control_room.cpp).
@@ -268,8 +302,6 @@ class GameControl final : public platform::Behaviour {
   void RequestExtraReplayAd();
   void AttachLevelItemRoot(platform::GameObject& level);
   void LoadCoinAdsTime();
-  void LoadItemGuides();
-  void RefreshLevelGrid();
   std::string ChannelName();
 
   // Challenge mode (game_control_challenge.cpp).

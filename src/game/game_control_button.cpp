@@ -1,13 +1,9 @@
 #include "game/game_control_button.h"
 
-#include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 
 #include "game/game_control.h"
-#include "platform/assets/assets.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
@@ -20,22 +16,6 @@ using platform::Log;
 namespace {
 
 using Operation = std::function<void(GameControl&, const std::string& argument)>;
-
-// Until the level grid lands, the play button starts the first unlocked level not yet won (or
-// the last one that has content, once all are won).
-void PlayNextLevel(GameControl& control) {
-  const std::int64_t levels = control.LevelCount();
-  auto& assets = control.engine().assets();
-  int pick = 0;
-  for (int i = 0; i < levels && i < std::numeric_limits<int>::max(); ++i) {
-    const int star = control.GetLevelStar(i);
-    if (star < 0 || assets.FilePath("Items/" + std::to_string(i) + ".json").empty()) break;
-    pick = i;
-    if (star == 0) break;
-  }
-  control.curLevel = pick;
-  control.GameStart();
-}
 
 const std::map<std::string, Operation>& Operations() {
   static const std::map<std::string, Operation> table = {
@@ -54,7 +34,16 @@ const std::map<std::string, Operation>& Operations() {
       {"ShareLastScreenshoot",
        [](GameControl& c, const std::string&) { c.ShareLastScreenshoot(); }},
       {"ShowLevelTarget", [](GameControl& c, const std::string&) { c.ShowLevelTarget(); }},
-      {"PlayNextLevel", [](GameControl& c, const std::string&) { PlayNextLevel(c); }},
+      {"OpenChooseLevelPanel",
+       [](GameControl& c, const std::string&) { c.OpenChooseLevelPanel(); }},
+      {"CloseChooseLevelPanel",
+       [](GameControl& c, const std::string&) { c.CloseChooseLevelPanel(); }},
+      {"LastLevelGroup", [](GameControl& c, const std::string&) { c.LastLevelGroup(); }},
+      {"NextLevelGroup", [](GameControl& c, const std::string&) { c.NextLevelGroup(); }},
+      {"OpenItemInfoPanel", [](GameControl& c, const std::string&) { c.OpenItemInfoPanel(); }},
+      {"CloseItemInfoPanel", [](GameControl& c, const std::string&) { c.CloseItemInfoPanel(); }},
+      {"LastItemInfo", [](GameControl& c, const std::string&) { c.LastItemInfo(); }},
+      {"NextItemInfo", [](GameControl& c, const std::string&) { c.NextItemInfo(); }},
       {"OpenShopPanel", [](GameControl& c, const std::string&) { c.OpenShopPanel(); }},
       {"OpenCatRoomShopPanel",
        [](GameControl& c, const std::string&) { c.OpenCatRoomShopPanel(); }},

@@ -4,7 +4,6 @@
 #include "ads/channel_manager.h"
 #include "game/game_control.h"
 #include "items/game_item_root.h"
-#include "items/item_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -37,14 +36,6 @@ void GameControl::AttachLevelItemRoot(platform::GameObject& level) {
 void GameControl::LoadCoinAdsTime() {
   lastAddCoinAdsTime = GetLastCoinAdsTime();
 }
-
-// The seen list of the guide table; the encyclopedia panel that shows the entries comes later.
-void GameControl::LoadItemGuides() {
-  ItemInfo::LoadGuideIndex(engine().prefs());
-}
-
-// Takes effect when the level grid lands: RefreshChooseLevelPanel().
-void GameControl::RefreshLevelGrid() {}
 
 // Without a channel manager: no channel, so the base allowance.
 std::string GameControl::ChannelName() {

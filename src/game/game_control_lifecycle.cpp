@@ -36,6 +36,19 @@ void GameControl::GameStart() {
     Log::Error("GameStart: no UiManager in the scene; the level is not started");
     return;
   }
+  // Before anything is spent or unlocked: a level that cannot be built is refused.
+  const std::string path = "Items/" + std::to_string(curLevel);
+  auto prefab = engine().assets().Load(path);
+  if (!prefab) {
+    Log::Error("GameStart: level asset '", path, "' is missing or broken; not started");
+    ui->ShowTips(GetTranslation("这一关还在建造中，敬请期待！"), false);
+    // From a level on screen (next, replay) there is nothing left to play: back to the grid.
+    if (gameCamera && gameCamera->activeSelf()) {
+      isRandomMood = false;
+      ShowChooseLevelFromLevel();
+    }
+    return;
+  }
   isRandomMood = false;
   SetLabel(ui->ClickItemCountText, "");
 
@@ -74,12 +87,10 @@ void GameControl::GameStart() {
     return;
   }
   ClearAllChildren(*itemPosition);
-  const std::string path = "Items/" + std::to_string(curLevel);
-  auto prefab = engine().assets().Load(path);
-  GameObject* level = prefab ? scene().Instantiate(*prefab, itemPosition.get()) : nullptr;
+  GameObject* level = scene().Instantiate(*prefab, itemPosition.get());
   if (!level) {
     // Nothing to play: a level that cannot be built must not leave the player on an empty pile.
-    Log::Error("GameStart: level asset '", path, "' is missing or broken; back to the main screen");
+    Log::Error("GameStart: level asset '", path, "' could not be built; back to the main screen");
     BackToMain();
     return;
   }
@@ -119,6 +130,9 @@ void GameControl::NextLevel() {
   }
   if (curLevel < std::numeric_limits<int>::max()) curLevel += 1;
   if (curLevel < LevelCount()) {
+    // The grid follows into the next page, so that it reopens on the page of the level left.
+    curLevelGroupIndex =
+        std::clamp(curLevel / std::max(maxLevelItemCount, 1), 0, std::max(maxLevelGroupIndex, 0));
     GameStart();
   } else {
     BackToMain();
@@ -146,34 +160,7 @@ void GameControl::BackToMain() {
 void GameControl::BackToChooseLevel() {
   replayCount = std::max(0, replayCount - 1);
   SetReplayCountTexts();
-  UiManager* ui = UiManager::Instance.get();
-  if (isRandomMood) {
-    // A challenge level left this way goes back to the main screen.
-    SetActiveIfSet(startCamera, true);
-    SetActiveIfSet(gameCamera, false);
-    SetActiveIfSet(chooseLevelCamera, false);
-    if (ui) {
-      PanelOff(ui->GamePanel);
-      PanelOn(ui->StartPanel);
-      PanelOff(ui->ChooseLevelPanel);
-    }
-  } else {
-    SetActiveIfSet(startCamera, false);
-    SetActiveIfSet(gameCamera, false);
-    SetActiveIfSet(chooseLevelCamera, true);
-    if (ui) {
-      PanelOff(ui->GamePanel);
-      PanelOff(ui->StartPanel);
-      PanelOn(ui->ChooseLevelPanel);
-    }
-    RefreshLevelGrid();
-  }
-  GameCameraOrig();
-  curLevel = 0;
-  isGaming = false;
-  isRandomMood = false;
-  SetStartItem();
-  if (AudioManager::Instance) AudioManager::Instance->PlayMainBgm();
+  ShowChooseLevelFromLevel();
 }
 
 void GameControl::SetStartItem() {

@@ -110,7 +110,9 @@ void GameControl::AddReplayCountReward() {
 }
 
 void GameControl::SetGameStartTime() {
-  if (gameStartTime == 0) gameStartTime = clock().time;
+  // A cat that landed while the new-item prompt or the encyclopedia was open has ended the
+  // level already; starting the timer now would give it a negative time.
+  if (gameStartTime == 0 && gameEndTime == 0) gameStartTime = clock().time;
 }
 
 void GameControl::SetGameEndTime() {

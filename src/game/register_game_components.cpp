@@ -39,15 +39,17 @@
 #include "ui/auto_aspect.h"
 #include "ui/button_enable_delay.h"
 #include "ui/empty_raycast.h"
+#include "ui/finger_image.h"
+#include "ui/guide_arrow.h"
 #include "ui/logo_scene.h"
 #include "ui/open_url.h"
 #include "ui/play_sound.h"
 #include "ui/scale_animation.h"
 #include "ui/time_recorder.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_scroll_control.h"
 #include "ui/verson_text.h"
 #include "ui/visible_action.h"
-#include "ui/ui_scroll_control.h"
 
 namespace velloran {
 
@@ -67,6 +69,8 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<PlaySound>("PlaySound");
   registry.Register<OpenUrl>("OpenUrl");
   registry.Register<EmptyRaycast>("EmptyRaycast");
+  registry.Register<GuideArrow>("GuideArrow");
+  registry.Register<FingerImage>("FingerImage");
   registry.Register<AdsManager>("AdsManager");
   registry.Register<MediationAds>("MediationAds");
   registry.Register<AnalyticsManager>("AnalyticsManager");

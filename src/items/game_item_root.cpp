@@ -190,13 +190,13 @@ void GameItemRoot::Release() {
   control->RefreshGameItemCountText();
 }
 
-// Takes effect when the encyclopedia lands:
-//   GameControl::Instance->OpenGamingItemInfoPanel(itemInfoIndex);
-// (closing that panel starts the level timer). Until then the timer starts here, so that saying
-// yes does not leave the level without one.
+// Closing the panel starts the level timer.
 void GameItemRoot::ShowItemGuide(int itemInfoIndex) {
-  Log::Info("GameItemRoot: no encyclopedia yet to show entry ", itemInfoIndex);
-  if (GameControl* control = GameControl::Instance.get()) control->SetGameStartTime();
+  if (GameControl* control = GameControl::Instance.get()) {
+    control->OpenGamingItemInfoPanel(itemInfoIndex);
+  } else {
+    Log::Warning("GameItemRoot: no controller to show entry ", itemInfoIndex);
+  }
 }
 
 }  // namespace velloran

@@ -14,6 +14,7 @@
 
 #include "game/game_control.h"
 #include "game/register_game_components.h"
+#include "items/item_info.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -72,7 +73,8 @@ class TestContent {
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     root_ = pattern;
     const fs::path game = VELLORAN_CONTENT_DIR;
-    for (const char* folder : {"UI", "Prefabs", "Localization", "Scenes", "Rooms", "Food"})
+    for (const char* folder :
+         {"UI", "Prefabs", "Localization", "Scenes", "Rooms", "Food", "ItemInfo"})
       fs::create_directory_symlink(game / folder, root_ / folder);
     for (const auto& entry : fs::directory_iterator(game)) {  // "Room_Cat", "FireEffect"...
       if (entry.path().extension() == ".json")
@@ -98,6 +100,7 @@ inline void ResetGameStatics() {
   GameControl::replayCount = 9;
   GameControl::replayAdsCount = 0;
   GameControl::adsAddCoinCount = 1000;
+  ItemInfo::guideIndex.clear();
 }
 
 inline platform::LocalizationOptions ChineseFirst() {
@@ -161,11 +164,17 @@ struct GameWorld {
     levelText = &Label(*gamePanel, "LevelNumber");
     replayTexts = {&Label(*gamePanel, "ReplayCount"), &Label(*gamePanel, "FailReplayCount")};
     chooseLevelPanel = &Panel(canvas, "ChooseLevelPanel");
+    levelIndexText = &Label(*chooseLevelPanel, "LevelIndexText");
+    levelItemRoot = &Rect(*chooseLevelPanel, "LevelItemRoot");
     shopPanel = &Panel(canvas, "ShopPanel");
     shopCoinText = &Label(*shopPanel, "ShopCoinCount");
     catRoomPanel = &Panel(canvas, "CatRoomPanel");
     catRoomCoinText = &Label(*catRoomPanel, "CatRoomCoinCount");
     itemInfoPanel = &Panel(canvas, "ItemInfoPanel");
+    itemNameText = &Label(*itemInfoPanel, "ItemName");
+    itemDesText = &Label(*itemInfoPanel, "ItemDes");
+    Rect(*itemInfoPanel, "Default");
+    Rect(*itemInfoPanel, "Gaming");
     leaderBoardPanel = &Panel(canvas, "LeaderBoardPanel");
     gameMenuPanel = &Rect(canvas, "GameMenuPanel");
     tipsRoot = &Rect(canvas, "TipsRoot");
@@ -181,6 +190,8 @@ struct GameWorld {
     catRoomCamera = &scene.CreateGameObject("CatRoomCamera");
     itemPosition = &scene.CreateGameObject("ItemPosition");
     curRoomRoot = &scene.CreateGameObject("CurRoomRoot");
+    itemInfoRoot = &scene.CreateGameObject("ItemInfoRoot");
+    itemInfoCamera = &scene.CreateGameObject("ItemInfoCamera");
 
     // Fields first, then activation: creation runs with the scene's values in place, as when
     // the scene is loaded.
@@ -204,6 +215,8 @@ struct GameWorld {
     ui->ClickItemCountText = clickText;
     ui->gamingLevelText = levelText;
     ui->replayCountTexts = {replayTexts[0], replayTexts[1]};
+    ui->levelIndexText = levelIndexText;
+    ui->levelItemRoot = levelItemRoot;
     control = &managers.AddComponent<GameControl>();
     control->startItem = "Prefabs/StartItem";
     control->itemPosition = itemPosition;
@@ -214,6 +227,8 @@ struct GameWorld {
     control->catRoomCamera = catRoomCamera;
     control->cameraRoot = cameraRoot;
     control->curRoomRoot = curRoomRoot;
+    control->itemInfoRoot = itemInfoRoot;
+    control->itemInfoCamera = itemInfoCamera;
     if (configure) configure(*control);
     managers.SetActive(true);
     engine.Frame();
@@ -285,12 +300,13 @@ struct GameWorld {
                        *leaderBoardPanel = nullptr, *gameMenuPanel = nullptr, *tipsRoot = nullptr,
                        *stopTouchPanel = nullptr;
   platform::Text *coinText = nullptr, *timeText = nullptr, *clickText = nullptr,
-                 *levelText = nullptr, *shopCoinText = nullptr, *catRoomCoinText = nullptr;
+                 *levelText = nullptr, *shopCoinText = nullptr, *catRoomCoinText = nullptr,
+                 *levelIndexText = nullptr, *itemNameText = nullptr, *itemDesText = nullptr;
   std::vector<platform::Text*> replayTexts;
   platform::GameObject *startCamera = nullptr, *cameraRoot = nullptr, *gameCamera = nullptr,
                        *chooseLevelCamera = nullptr, *shopCamera = nullptr,
-                       *catRoomCamera = nullptr, *itemPosition = nullptr,
-                       *curRoomRoot = nullptr;
+                       *catRoomCamera = nullptr, *itemPosition = nullptr, *curRoomRoot = nullptr,
+                       *itemInfoRoot = nullptr, *itemInfoCamera = nullptr, *levelItemRoot = nullptr;
 };
 
 class GameTest : public ::testing::Test, public GameWorld {};

@@ -7,6 +7,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/popup.h"
+#include "room/cat_date.h"
 
 namespace velloran::testing {
 namespace {
@@ -91,19 +92,43 @@ TEST_F(LifecycleTest, GameStartPlaysTheLevel) {
   ExpectShown(chooseLevelPanel, false);
 }
 
-TEST_F(LifecycleTest, AMissingLevelLeadsBackToTheMainScreen) {
+TEST_F(LifecycleTest, AMissingLevelIsRefusedBeforeAnythingIsSpent) {
   BuildScene();
   control->curLevel = 9;  // no Items/9 among the test levels
+  GameControl::replayCount = 5;
+  const int satiety = CatDate::GetCatFeedData(engine.prefs()).GetCurRepletion();
   LogLines log;
   control->GameStart();
+  EXPECT_EQ(CatDate::GetCatFeedData(engine.prefs()).GetCurRepletion(), satiety);
   EXPECT_FALSE(log.Find(LogLevel::Error, "Items/9").empty());
+  EXPECT_EQ(TipText(), "这一关还在建造中，敬请期待！");
   EXPECT_FALSE(control->isGaming);
-  EXPECT_EQ(control->curLevel, 0);
+  EXPECT_FALSE(engine.prefs().HasKey("LS9")) << "a level that cannot be played is not unlocked";
+  EXPECT_EQ(GameControl::replayCount, 5);
   ExpectOnlyCamera(startCamera);
   engine.Frame();
   EXPECT_EQ(Anchored(), std::vector<std::string>{"StartItem"});
   Settle();
   ExpectShown(startPanel, true);
+  ExpectShown(gamePanel, false);
+}
+
+TEST_F(LifecycleTest, NextIntoAMissingLevelReturnsToTheGrid) {
+  BuildScene();
+  control->curLevel = 2;  // Items/3 is not among the test levels
+  control->GameStart();
+  ASSERT_TRUE(control->isGaming);
+  GameControl::replayCount = 5;
+  control->NextLevel();
+  EXPECT_EQ(TipText(), "这一关还在建造中，敬请期待！");
+  EXPECT_FALSE(control->isGaming);
+  EXPECT_FALSE(engine.prefs().HasKey("LS3"));
+  EXPECT_EQ(GameControl::replayCount, 5);
+  ExpectOnlyCamera(chooseLevelCamera);
+  engine.Frame();
+  EXPECT_EQ(Anchored(), std::vector<std::string>{"StartItem"});
+  Settle();
+  ExpectShown(chooseLevelPanel, true);
   ExpectShown(gamePanel, false);
 }
 
@@ -379,14 +404,21 @@ TEST_F(ControlButtonTest, AButtonRunsItsOperation) {
   EXPECT_EQ(control->cameraPosition, GameControl::CameraPosition::left);
 }
 
-TEST_F(ControlButtonTest, PlayWithTheLargestGroupIndexStartsTheFirstLevelNotWon) {
+TEST_F(ControlButtonTest, PlayWithTheLargestGroupIndexOpensTheGridOnItsFirstPage) {
   BuildScene();
   control->maxLevelGroupIndex = INT_MAX;
   control->SaveLevelStar(0, 2);
   control->SaveLevelStar(1, 0);
-  Tap(MakeButton("PlayNextLevel").gameObject());
-  EXPECT_EQ(control->curLevel, 1);
-  EXPECT_TRUE(control->isGaming);
+  Tap(MakeButton("OpenChooseLevelPanel").gameObject());
+  EXPECT_EQ(levelIndexText->text, "1 / 2147483648");
+  ASSERT_EQ(levelItemRoot->childCount(), 16u);
+  EXPECT_EQ(levelItemRoot->GetChild(0)->name, "PassedLevelItem");
+  EXPECT_EQ(levelItemRoot->GetChild(1)->name, "UnPassedLevelItem");
+  EXPECT_EQ(levelItemRoot->GetChild(2)->name, "LockedLevelItem");
+  control->curLevelGroupIndex = INT_MAX;
+  control->NextLevelGroup();
+  EXPECT_EQ(levelIndexText->text, "2147483648 / 2147483648");
+  EXPECT_FALSE(control->isGaming);
 }
 
 TEST_F(ControlButtonTest, AComingSoonButtonShowsATip) {

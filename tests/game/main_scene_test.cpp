@@ -9,7 +9,9 @@
 #include "game/game_test_support.h"
 #include "platform/app/scene_manager.h"
 #include "platform/assets/assets.h"
+#include "platform/physics/pointer_raycaster.h"
 #include "platform/render/camera.h"
+#include "platform/ui/text.h"
 
 namespace velloran::testing {
 namespace {
@@ -133,6 +135,107 @@ TEST_F(ShippedMainSceneTest, TheLanguageButtonOpensThePopup) {
   ASSERT_NE(button, nullptr);
   Tap(*button);
   EXPECT_NE(UiManager::Instance->GameMenuPanel->Find("LanguagePopup"), nullptr);
+}
+
+// The road of a first level as a player walks it: the grid, the level, its new item in the
+// encyclopedia, the timer, the win and the grid again with the level's stars.
+class ShippedFirstLevelTest : public ShippedMainSceneTest {
+ protected:
+  ShippedFirstLevelTest() { engine.AddSubsystem<platform::PointerRaycaster>(engine); }
+  GameObject* Find(const std::string& path) {
+    GameObject* go = scene.Find(path);
+    EXPECT_NE(go, nullptr) << path;
+    return go;
+  }
+  std::string TextOf(const std::string& path) {
+    GameObject* go = Find(path);
+    return go ? go->GetComponent<platform::Text>()->text : "(missing)";
+  }
+  /// Taps where the main camera shows `go`.
+  void TapWorld(const GameObject& go) {
+    const glm::vec3 p =
+        platform::Camera::main(scene)->WorldToScreenPoint(go.transform().position());
+    for (auto kind :
+         {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
+      platform::InputEvent e;
+      e.kind = kind;
+      e.position = {p.x, static_cast<float>(engine.screen().height) - p.y};
+      input.Queue(e);
+      engine.Frame();
+    }
+  }
+  /// The first object named `name` at or under `root`, depth first.
+  static GameObject* Named(GameObject* root, const std::string& name) {
+    if (root->name == name) return root;
+    for (GameObject* child : root->children())
+      if (GameObject* found = Named(child, name)) return found;
+    return nullptr;
+  }
+  /// The topmost tips dialog of the loaded scene, or null.
+  GameObject* Dialog() {
+    GameObject* top = nullptr;
+    for (GameObject* child : UiManager::Instance->TipsRoot->children())
+      if (child->name == "Tips" && !child->destroyQueued()) top = child;
+    return top;
+  }
+  template <typename Pred>
+  bool FramesUntil(float seconds, Pred done) {
+    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) engine.Frame();
+    return done();
+  }
+};
+
+TEST_F(ShippedFirstLevelTest, FromTheGridThroughTheNewItemToTheStarsOfTheLevel) {
+  Load("MainScene");
+  GameControl& c = *GameControl::Instance;
+  Tap(*Find("Canvas/StartPanel/PlayButton"));
+  EXPECT_FALSE(Find("Canvas/StartPanel/PlayButton/GuideArrow")->activeSelf());
+  Advance(0.4f);
+  EXPECT_EQ(TextOf("Canvas/ChooseLevelPanel/LevelIndexText"), "1 / 4");
+  GameObject* root = Find("Canvas/ChooseLevelPanel/LevelItemRoot");
+  ASSERT_EQ(root->childCount(), 16u);
+  Tap(*root->GetChild(0));
+  ASSERT_TRUE(c.isGaming);
+  ASSERT_EQ(c.curLevel, 0);
+
+  ASSERT_TRUE(FramesUntil(3, [&] { return Dialog() != nullptr; }));
+  EXPECT_EQ(Dialog()->Find("TipText")->GetComponent<platform::Text>()->text,
+            "发现新物品，是否查看？");
+  Tap(*Dialog()->Find("ConfirmButton"));
+  Advance(0.4f);
+  EXPECT_EQ(Alpha(Find("Canvas/ItemInfoPanel")), 1);
+  EXPECT_TRUE(Find("Canvas/ItemInfoPanel/Gaming")->activeSelf());
+  EXPECT_FALSE(Find("Canvas/ItemInfoPanel/Default")->activeSelf());
+  EXPECT_EQ(TextOf("Canvas/ItemInfoPanel/ItemName"), "普通物品");
+  EXPECT_TRUE(Find("ItemInfoCamera")->activeSelf());
+  EXPECT_EQ(c.gameStartTime, 0);
+  Tap(*Find("Canvas/ItemInfoPanel/Gaming/CloseButton"));
+  EXPECT_GT(c.gameStartTime, 0);
+  EXPECT_FALSE(Find("ItemInfoCamera")->activeSelf());
+  Advance(0.5f);
+  EXPECT_NE(TextOf("Canvas/GamePanel/GameData/GameTime"), "0.00") << "the timer runs";
+
+  GameObject* crate = Named(c.itemPosition.get(), "Crate");
+  ASSERT_NE(crate, nullptr);
+  TapWorld(*crate);
+  GameObject* winPanel = Find("Canvas/GameSuccessPanel");
+  ASSERT_TRUE(FramesUntil(20, [&] { return winPanel->Find("WinPopup") != nullptr; }));
+  Advance(1.0f);
+  Tap(*winPanel->Find("WinPopup/ButtonsRoot/LevelButton"));
+  Advance(0.4f);
+  EXPECT_EQ(Alpha(Find("Canvas/ChooseLevelPanel")), 1);
+  const int stars = c.GetLevelStar(0);
+  ASSERT_GE(stars, 1);
+  std::vector<std::string> names;
+  for (GameObject* e : root->children()) names.push_back(e->name);
+  ASSERT_EQ(names.size(), 16u);
+  EXPECT_EQ(names[0], "PassedLevelItem");
+  EXPECT_EQ(names[1], "UnPassedLevelItem");
+  EXPECT_EQ(root->GetChild(0)->Find("Star3")->GetComponent<platform::Image>()->color,
+            c.starColor[stars == 3 ? 0 : 1]);
+  Tap(*Find("Canvas/ChooseLevelPanel/NextButton"));
+  EXPECT_EQ(TextOf("Canvas/ChooseLevelPanel/LevelIndexText"), "2 / 4");
+  for (const std::string& line : log.Errors()) ADD_FAILURE() << line;
 }
 
 }  // namespace
