@@ -259,6 +259,21 @@ bool LevelPlayer::TapItem(const std::string& name, std::string* why) {
   return true;
 }
 
+std::vector<std::string> LevelPlayer::TappableNames() {
+  std::vector<std::string> out;
+  GameObject* root = level();
+  if (!root) return out;
+  for (GameObject* holder : root->children()) {
+    // A taken item loses its body while it flies off.
+    if (holder->destroyQueued() || holder->childCount() == 0 || !holder->GetComponent<GameItem>() ||
+        !holder->GetComponent<platform::Rigidbody>())
+      continue;
+    const std::string& name = holder->GetChild(0)->name;
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  }
+  return out;
+}
+
 void LevelPlayer::Settle(float minSeconds, float maxSeconds) {
   Advance(minSeconds);
   for (float t = minSeconds; t < maxSeconds; t += 0.1f) {

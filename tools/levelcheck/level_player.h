@@ -52,6 +52,9 @@ class LevelPlayer {
   /// Taps the item whose authored object is named `name`, with a real pointer press at a point
   /// where the camera sees that item first. False (with `why`) when the item is gone or hidden.
   bool TapItem(const std::string& name, std::string* why = nullptr);
+  /// The authored names of the tappable items in play (bombs included), in discovery order,
+  /// each once.
+  std::vector<std::string> TappableNames();
   /// Runs until every body rests (at least `minSeconds`, at most `maxSeconds`).
   void Settle(float minSeconds = 0.5f, float maxSeconds = 4);
   /// Hands over to the ordinary main loop (windowed runs, scripts, screenshots).
