@@ -223,9 +223,109 @@ def build(content):
     return levels
 
 
+def row_level(index, comment, pillars, plank_len, hazards, lose, seat=None, grass=(), base=0.0,
+              ledge=None):
+    """A plank on a row of upright pillars (books or crates standing in a line). Won by taking
+    every pillar in one quick sweep so the plank comes down flat, then the seat and the plank;
+    lost by the taps in `lose` (pillar positions), a slow sweep from one side."""
+    L = Level(index, comment)
+    if ledge:
+        L.scenery("Ledge", "Ledge", [ledge[0], 0, 0], [ledge[1], base, 2.4])
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    names = []
+    top = base
+    for i, (prefab, x, h, w) in enumerate(pillars):
+        scale = [w, h, 0.8] if prefab == "Book" else [w, h, w]
+        names.append(L.item("Pillar%d" % (i + 1), prefab, [x, base + h / 2, 0], scale))
+        top = max(top, base + h)
+    plank = L.item("Plank", "Plank", [0, top + 0.1, 0], [plank_len, 0.2, 1.0])
+    top += 0.2
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [x, s[1] / 2, z], s, rot=[0, 25, 0])
+                   for i, (p, x, z, s) in enumerate(grass)]
+    seat_name = None
+    if seat:
+        prefab, h, w = seat
+        seat_name = L.item(prefab, prefab, [0, top + h / 2, 0],
+                           [w, h, w] if prefab not in ("Book", "Cushion") else [w, h, w * 0.85])
+        top += h
+    L.put_cat(0, top, turn=(index * 5) % 17 - 8)
+    for name in grass_names:
+        L.tap(name)
+    if seat_name:
+        L.tap(seat_name, 0.5)
+    L.tap(names[0], 0.6)
+    for name in names[1:]:
+        L.tap(name, 0.05)
+    L.tap(plank, 0.8)
+    for i, pos in enumerate(lose):
+        L.tap(names[pos], None if i == 0 else 0.3, line="lose")
+    return L
+
+
+def seesaw_level(index, comment, fulcrum, plank_len, cat_x, weight, weight_x, hazards,
+                 under_cat=None, grass=()):
+    """A plank balanced on one support with the cat on one arm and a weight on the other. The
+    weight holds the cat's arm up: take it first and the cat tips off. Won by taking the support
+    under the cat's arm and the fulcrum together, so the plank drops level, then the weight and
+    the plank."""
+    L = Level(index, comment)
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    prefab, h, w = fulcrum
+    fulcrum_name = L.item("Fulcrum", prefab, [0, h / 2, 0], [w, h, w])
+    top = h
+    plank = L.item("Plank", "Plank", [0, top + 0.1, 0], [plank_len, 0.2, 1.0])
+    top += 0.2
+    under = None
+    if under_cat:
+        up, uh, uw = under_cat
+        under = L.item("Prop", up, [cat_x, uh / 2, 0], [uw, uh, uw])
+    wp, wh, ww = weight
+    weight_name = L.item("Weight", wp, [weight_x, top + wh / 2, 0], [ww, wh, ww])
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [x, s[1] / 2, z], s, rot=[0, 25, 0])
+                   for i, (p, x, z, s) in enumerate(grass)]
+    L.put_cat(cat_x, top, turn=(index * 3) % 13 - 6)
+    for name in grass_names:
+        L.tap(name)
+    L.tap(fulcrum_name, 0.5)
+    if under:
+        L.tap(under, 0.05)
+    L.tap(weight_name, 0.8)
+    L.tap(plank, 0.5)
+    L.tap(weight_name, line="lose")
+    return L
+
+
+def build_page2():
+    levels = []
+    add = levels.append
+    add(row_level(16, "A shelf on a row of four standing books, the pond on the right: pull the "
+                      "books from one side and the shelf tips.",
+                  [("Book", -1.2, 1.0, 0.3), ("Book", -0.4, 1.0, 0.3), ("Book", 0.4, 1.0, 0.3),
+                   ("Book", 1.2, 1.0, 0.3)], 3.2, [(POND, 1)], [3, 2], seat=Q(0.3, 0.8)))
+    add(seesaw_level(17, "A see-saw on a crate: the cat on the left arm over the pond, a crate on "
+                         "the right arm holding it up.",
+                     C(0.8), 3.4, -1.1, C(0.6, dark=True), 1.2, [(POND, -1)],
+                     grass=[("GiftBox", 1.6, -1.2, [0.5, 0.5, 0.5])]))
+    add(bridge_level(18, "A crate tower on a shelf of barrels under crates, spikes on both sides, "
+                         "a gift on each end and balls in the grass.",
+                     [B(0.8, 0.8), C(0.7)], [B(0.8, 0.8), C(0.7, dark=True)], 2.2,
+                     [("Spikes", -1, 2.45, 0.9), ("Spikes", 1, 2.45, 0.9)], ["L1", "L0"],
+                     cat_stack=[C(0.6), C(0.5, dark=True)],
+                     ends=[("GiftBox", -1.35, 0.45, 0.45), ("GiftBox", 1.35, 0.45, 0.45)],
+                     grass=[("Ball", -1.2, -1.5, [0.5, 0.5, 0.5]), ("Ball", 1.3, -1.4, [0.4, 0.4, 0.4])],
+                     lose_gap=0.2))
+    add(bridge_level(19, "Three storeys of crates and planks over the pond, a gift seat on top.",
+                     [C(0.6), ("Plank", 0.2, 0.9), C(0.6), ("Plank", 0.2, 0.9), C(0.5)],
+                     [C(0.6, dark=True), ("Plank", 0.2, 0.9), C(0.6, dark=True), ("Plank", 0.2, 0.9),
+                      C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)]))
+    return levels
+
+
 if __name__ == "__main__":
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
     os.makedirs(os.path.join(root, "Solutions"), exist_ok=True)
-    for level in build(root):
+    for level in build(root) + build_page2():
         level.write(root)
