@@ -313,7 +313,7 @@ def build_page2():
                      [B(0.8, 0.8), C(0.7)], [B(0.8, 0.8), C(0.7, dark=True)], 2.2,
                      [("Spikes", -1, 2.45, 0.9), ("Spikes", 1, 2.45, 0.9)], ["L1", "L0"],
                      cat_stack=[C(0.6), C(0.5, dark=True)],
-                     ends=[("GiftBox", -1.35, 0.45, 0.45), ("GiftBox", 1.35, 0.45, 0.45)],
+                     ends=[("GiftBox", -1.1, 0.45, 0.45), ("GiftBox", 1.1, 0.45, 0.45)],
                      grass=[("Ball", -1.2, -1.5, [0.5, 0.5, 0.5]), ("Ball", 1.3, -1.4, [0.4, 0.4, 0.4])],
                      lose_gap=0.2))
     add(bridge_level(19, "Three storeys of crates and planks over the pond, a gift seat on top.",
