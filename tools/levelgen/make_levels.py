@@ -320,6 +320,76 @@ def build_page2():
                      [C(0.6), ("Plank", 0.2, 0.9), C(0.6), ("Plank", 0.2, 0.9), C(0.5)],
                      [C(0.6, dark=True), ("Plank", 0.2, 0.9), C(0.6, dark=True), ("Plank", 0.2, 0.9),
                       C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)]))
+    add(row_level(20, "A long shelf on five pillars, crates and books, spikes on the left and "
+                      "the pond on the right; the cat sits on a gift.",
+                  [("Crate", -1.4, 0.9, 0.5), ("Book", -0.7, 0.9, 0.3), ("Crate", 0, 0.9, 0.5),
+                   ("Book", 0.7, 0.9, 0.3), ("Crate", 1.4, 0.9, 0.5)], 3.6,
+                  [("Spikes", -1, 2.45, 0.9), (POND, 1, 2.45, 1.0)], [0, 1, 2], seat=G(0.5, 0.7),
+                  grass=[("Ball", 0.9, -1.6, [0.5, 0.5, 0.5])]))
+    add(seesaw_level(21, "A see-saw on a barrel with a gift box for weight, spikes under the cat's "
+                         "arm and a book left in the grass.",
+                     B(0.9, 0.9), 3.6, 1.2, G(0.7, 0.7), -1.3, [("Spikes", 1, 2.3, 1.1)],
+                     grass=[("Book", -1.5, -1.3, [0.8, 0.25, 0.6])]))
+    add(bridge_level(22, "A bridge on a rock ledge: book stacks under the plank, a crate seat and "
+                         "the pond at the ledge's foot on both sides.",
+                     [K(0.3, 0.9), K(0.3, 0.9), K(0.3, 0.9)], [K(0.3, 0.9), K(0.3, 0.9), K(0.3, 0.9)],
+                     2.0, [(POND, -1, 2.4, 1.2), (POND, 1, 2.4, 1.2)], ["L0", "L1", "L2"],
+                     cat_stack=[C(0.6)], base=0.5, ledge=(0, 3.4), lose_gap=0.05))
+    add(bridge_level(23, "Nested supports: a crate on a plank on barrels on a plank on crates, a "
+                         "cushion seat, spikes on the right and gifts on the lower plank.",
+                     [C(0.7), ("Plank", 0.2, 1.0), B(0.7, 0.7)],
+                     [C(0.7, dark=True), ("Plank", 0.2, 1.0), B(0.7, 0.7)], 2.2,
+                     [("Spikes", 1, 2.4, 1.0)], ["R0"], cat_stack=[C(0.5), Q(0.3, 0.7)],
+                     grass=[("GiftBox", -1.7, -1.3, [0.5, 0.5, 0.5]),
+                            ("GiftBox", 1.7, -1.3, [0.45, 0.45, 0.45])]))
+    add(bridge_level(24, "A narrow high bridge on barrel towers, a tower of gifts under the cat, "
+                         "spikes on both sides.",
+                     [B(0.7, 0.7), B(0.7, 0.7)], [B(0.7, 0.7), B(0.7, 0.7)], 1.8,
+                     [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L1", "L0"],
+                     cat_stack=[G(0.5, 0.8), G(0.45, 0.6), G(0.4, 0.5)], lose_gap=0.2))
+    add(row_level(25, "A domino row of six books under a long plank over the pond's edge; take "
+                      "them all in one sweep.",
+                  [("Book", -1.5, 1.1, 0.25), ("Book", -0.9, 1.1, 0.25), ("Book", -0.3, 1.1, 0.25),
+                   ("Book", 0.3, 1.1, 0.25), ("Book", 0.9, 1.1, 0.25), ("Book", 1.5, 1.1, 0.25)],
+                  3.8, [(POND, -1, 2.5, 1.1)], [0, 1, 2, 3], seat=Q(0.3, 0.9)))
+    add(bridge_level(26, "A crate and barrel shelf with a ball on each end, balls in the grass and "
+                         "the pond on the left.",
+                     [C(0.8), B(0.7, 0.7)], [B(0.8, 0.8), C(0.7, dark=True)], 2.2, [(POND, -1)],
+                     ["L0", "L1"], cat_stack=[K(0.3, 0.9), G(0.5, 0.6)],
+                     grass=[("Ball", -0.3, -1.6, [0.5, 0.5, 0.5]), ("Ball", 0.5, -1.7, [0.4, 0.4, 0.4])],
+                     lose_gap=0.1))
+    add(seesaw_level(27, "A see-saw on a tall crate over the pond, a dark crate for weight and "
+                         "a ball and book in the grass.",
+                     C(1.1), 3.8, -1.3, C(0.7, dark=True), 1.4, [(POND, -1, 2.4, 1.3)],
+                     grass=[("Ball", 1.3, -1.5, [0.5, 0.5, 0.5]),
+                            ("Book", 1.9, -0.8, [0.7, 0.25, 0.55])]))
+    add(bridge_level(28, "Four storeys of books and planks on a rock ledge, spikes at its foot on "
+                         "the right.",
+                     [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
+                     [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
+                     2.0, [("Spikes", 1, 2.4, 1.1)], ["R0"], cat_stack=[Q(0.3, 0.8)], base=0.4,
+                     ledge=(-0.3, 3.8)))
+    add(bridge_level(29, "A wide bridge on barrel and crate towers with gifts, books and a ball, "
+                         "spikes on the left and the pond on the right.",
+                     [B(0.7, 0.8), C(0.6), K(0.3, 0.8)], [C(0.7, dark=True), B(0.6, 0.7), K(0.3, 0.8)],
+                     2.4, [("Spikes", -1, 2.5, 0.9), (POND, 1, 2.5, 1.0)], ["R0", "R1"],
+                     cat_stack=[G(0.5, 0.7)],
+                     ends=[("GiftBox", -1.2, 0.4, 0.4), ("Book", 1.2, 0.25, 0.6)],
+                     grass=[("Ball", 0.2, -1.6, [0.45, 0.45, 0.45])], lose_gap=0.1))
+    add(row_level(30, "Two tiers of pillars: a long plank on crates and barrels on a rock ledge "
+                      "with spikes on both sides below.",
+                  [("Crate", -1.3, 1.0, 0.6), ("Barrel", -0.45, 1.0, 0.6), ("Barrel", 0.45, 1.0, 0.6),
+                   ("Crate", 1.3, 1.0, 0.6)], 3.4,
+                  [("Spikes", -1, 2.45, 0.9), ("Spikes", 1, 2.45, 0.9)], [3, 2], seat=C(0.6),
+                  base=0.4, ledge=(0, 3.6)))
+    add(bridge_level(31, "The grand pile: three storeys of crates, barrels and books, a gift tower "
+                         "on top, balls and books in the grass, spikes and the pond.",
+                     [C(0.6), ("Plank", 0.2, 0.9), B(0.6, 0.6), ("Plank", 0.2, 0.9), K(0.4, 0.7)],
+                     [C(0.6, dark=True), ("Plank", 0.2, 0.9), B(0.6, 0.6), ("Plank", 0.2, 0.9),
+                      K(0.4, 0.7)], 2.0, [("Spikes", -1, 2.45, 0.9), (POND, 1, 2.45, 1.0)], ["R0"],
+                     cat_stack=[G(0.5, 0.7), G(0.4, 0.5)],
+                     grass=[("Ball", -1.6, -1.5, [0.45, 0.45, 0.45]),
+                            ("Book", 1.5, -1.5, [0.7, 0.25, 0.55])]))
     return levels
 
 
