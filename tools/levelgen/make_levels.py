@@ -326,36 +326,36 @@ def build_page2():
                    ("Book", 0.7, 0.9, 0.3), ("Crate", 1.4, 0.9, 0.5)], 3.6,
                   [("Spikes", -1, 2.45, 0.9), (POND, 1, 2.45, 1.0)], [0, 1, 2], seat=G(0.5, 0.7),
                   grass=[("Ball", 0.9, -1.6, [0.5, 0.5, 0.5])]))
-    add(seesaw_level(21, "A see-saw on a barrel with a gift box for weight, spikes under the cat's "
+    add(seesaw_level(21, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
                          "arm and a book left in the grass.",
-                     B(0.9, 0.9), 3.6, 1.2, G(0.7, 0.7), -1.3, [("Spikes", 1, 2.3, 1.1)],
+                     C(0.9, dark=True), 3.6, 1.0, G(0.7, 0.7), -1.3, [("Spikes", 1, 2.3, 1.1)],
                      grass=[("Book", -1.5, -1.3, [0.8, 0.25, 0.6])]))
     add(bridge_level(22, "A bridge on a rock ledge: book stacks under the plank, a crate seat and "
                          "the pond at the ledge's foot on both sides.",
-                     [K(0.3, 0.9), K(0.3, 0.9), K(0.3, 0.9)], [K(0.3, 0.9), K(0.3, 0.9), K(0.3, 0.9)],
-                     2.0, [(POND, -1, 2.4, 1.2), (POND, 1, 2.4, 1.2)], ["L0", "L1", "L2"],
+                     [K(0.4, 0.9), K(0.4, 0.9)], [K(0.4, 0.9), K(0.4, 0.9)],
+                     2.0, [(POND, -1, 2.4, 1.2), (POND, 1, 2.4, 1.2)], ["L0", "L1"],
                      cat_stack=[C(0.6)], base=0.5, ledge=(0, 3.4), lose_gap=0.05))
     add(bridge_level(23, "Nested supports: a crate on a plank on barrels on a plank on crates, a "
-                         "cushion seat, spikes on the right and gifts on the lower plank.",
+                         "book seat, spikes on the right and gifts on the lower plank.",
                      [C(0.7), ("Plank", 0.2, 1.0), B(0.7, 0.7)],
                      [C(0.7, dark=True), ("Plank", 0.2, 1.0), B(0.7, 0.7)], 2.2,
-                     [("Spikes", 1, 2.4, 1.0)], ["R0"], cat_stack=[C(0.5), Q(0.3, 0.7)],
+                     [("Spikes", 1, 2.4, 1.0)], ["R0"], cat_stack=[C(0.5), K(0.3, 0.8)],
                      grass=[("GiftBox", -1.7, -1.3, [0.5, 0.5, 0.5]),
                             ("GiftBox", 1.7, -1.3, [0.45, 0.45, 0.45])]))
-    add(bridge_level(24, "A narrow high bridge on barrel towers, a tower of gifts under the cat, "
+    add(bridge_level(24, "A narrow high bridge on barrel towers, a gift and a crate under the cat, "
                          "spikes on both sides.",
                      [B(0.7, 0.7), B(0.7, 0.7)], [B(0.7, 0.7), B(0.7, 0.7)], 1.8,
                      [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L1", "L0"],
-                     cat_stack=[G(0.5, 0.8), G(0.45, 0.6), G(0.4, 0.5)], lose_gap=0.2))
+                     cat_stack=[G(0.5, 0.8), C(0.45, 0.6)], lose_gap=0.2))
     add(row_level(25, "A domino row of six books under a long plank over the pond's edge; take "
                       "them all in one sweep.",
                   [("Book", -1.5, 1.1, 0.25), ("Book", -0.9, 1.1, 0.25), ("Book", -0.3, 1.1, 0.25),
                    ("Book", 0.3, 1.1, 0.25), ("Book", 0.9, 1.1, 0.25), ("Book", 1.5, 1.1, 0.25)],
                   3.8, [(POND, -1, 2.5, 1.1)], [0, 1, 2, 3], seat=Q(0.3, 0.9)))
-    add(bridge_level(26, "A crate and barrel shelf with a ball on each end, balls in the grass and "
+    add(bridge_level(26, "A crate and barrel shelf with a book seat, balls in the grass and "
                          "the pond on the left.",
-                     [C(0.8), B(0.7, 0.7)], [B(0.8, 0.8), C(0.7, dark=True)], 2.2, [(POND, -1)],
-                     ["L0", "L1"], cat_stack=[K(0.3, 0.9), G(0.5, 0.6)],
+                     [C(0.8), C(0.7)], [B(0.8, 0.8), C(0.7, dark=True)], 2.2, [(POND, -1)],
+                     ["L0", "L1"], cat_stack=[K(0.3, 0.9)],
                      grass=[("Ball", -0.3, -1.6, [0.5, 0.5, 0.5]), ("Ball", 0.5, -1.7, [0.4, 0.4, 0.4])],
                      lose_gap=0.1))
     add(seesaw_level(27, "A see-saw on a tall crate over the pond, a dark crate for weight and "
@@ -369,12 +369,12 @@ def build_page2():
                      [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
                      2.0, [("Spikes", 1, 2.4, 1.1)], ["R0"], cat_stack=[Q(0.3, 0.8)], base=0.4,
                      ledge=(-0.3, 3.8)))
-    add(bridge_level(29, "A wide bridge on barrel and crate towers with gifts, books and a ball, "
+    add(bridge_level(29, "A wide bridge on barrel and crate towers with books, a gift and a ball, "
                          "spikes on the left and the pond on the right.",
                      [B(0.7, 0.8), C(0.6), K(0.3, 0.8)], [C(0.7, dark=True), B(0.6, 0.7), K(0.3, 0.8)],
                      2.4, [("Spikes", -1, 2.5, 0.9), (POND, 1, 2.5, 1.0)], ["R0", "R1"],
                      cat_stack=[G(0.5, 0.7)],
-                     ends=[("GiftBox", -1.2, 0.4, 0.4), ("Book", 1.2, 0.25, 0.6)],
+                     ends=[("Book", -1.2, 0.25, 0.6), ("Book", 1.2, 0.25, 0.6)],
                      grass=[("Ball", 0.2, -1.6, [0.45, 0.45, 0.45])], lose_gap=0.1))
     add(row_level(30, "Two tiers of pillars: a long plank on crates and barrels on a rock ledge "
                       "with spikes on both sides below.",
