@@ -335,18 +335,18 @@ def build_page2():
                      [K(0.4, 0.9), K(0.4, 0.9)], [K(0.4, 0.9), K(0.4, 0.9)],
                      2.0, [(POND, -1, 2.4, 1.2), (POND, 1, 2.4, 1.2)], ["L0", "L1"],
                      cat_stack=[C(0.6)], base=0.5, ledge=(0, 3.4), lose_gap=0.05))
-    add(bridge_level(23, "Nested supports: a crate on a plank on barrels on a plank on crates, a "
-                         "book seat, spikes on the right and gifts on the lower plank.",
+    add(bridge_level(23, "Nested supports: a crate on a plank on barrels on a plank on crates,"
+                         " spikes on the right and two gifts in the grass.",
                      [C(0.7), ("Plank", 0.2, 1.0), B(0.7, 0.7)],
                      [C(0.7, dark=True), ("Plank", 0.2, 1.0), B(0.7, 0.7)], 2.2,
-                     [("Spikes", 1, 2.4, 1.0)], ["R0"], cat_stack=[C(0.5), K(0.3, 0.8)],
+                     [("Spikes", 1, 2.4, 1.0)], ["R0"], cat_stack=[C(0.7)],
                      grass=[("GiftBox", -1.7, -1.3, [0.5, 0.5, 0.5]),
                             ("GiftBox", 1.7, -1.3, [0.45, 0.45, 0.45])]))
-    add(bridge_level(24, "A narrow high bridge on barrel towers, a gift and a crate under the cat, "
+    add(bridge_level(24, "A narrow high bridge on barrels under crates, a gift under the cat, "
                          "spikes on both sides.",
-                     [B(0.7, 0.7), B(0.7, 0.7)], [B(0.7, 0.7), B(0.7, 0.7)], 1.8,
+                     [B(0.8, 0.8), C(0.6)], [B(0.8, 0.8), C(0.6, dark=True)], 1.8,
                      [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L1", "L0"],
-                     cat_stack=[G(0.5, 0.8), C(0.45, 0.6)], lose_gap=0.2))
+                     cat_stack=[G(0.6, 0.8)], lose_gap=0.2))
     add(row_level(25, "A domino row of six books under a long plank over the pond's edge; take "
                       "them all in one sweep.",
                   [("Book", -1.5, 1.1, 0.25), ("Book", -0.9, 1.1, 0.25), ("Book", -0.3, 1.1, 0.25),
