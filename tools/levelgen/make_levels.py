@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the plain-item levels Items/8..Items/31 and their stored lines (Solutions/<n>.json).
+"""Writes the plain-item levels (Items/0, 1, 2, 4 and 8..31) and their stored lines
+(Solutions/<n>.json).
 
 The committed JSON is what ships; this script is how it was made. Each level is built from a few
 pile shapes (bridges on stacks, towers on a bridge, shelves, see-saws) with the cat on top, and
@@ -184,6 +185,23 @@ def G(h=0.6, w=None):
 def build(content):
     levels = []
     add = levels.append
+    add(bridge_level(0, "The first level: a plank on a crate and a gift box, the pond by the gift. "
+                        "Take the crate and the gift together, then the plank.",
+                     [C(1.0)], [G(1.0, 0.8)], 1.6, [(POND, 1, 2.2, 1.4)], ["R"]))
+    add(bridge_level(1, "A crate on a low bridge of two crates, a book in the grass and the pond "
+                        "on the left.",
+                     [C(0.6)], [C(0.6, dark=True)], 1.8, [(POND, -1)], ["L"], cat_stack=[C(0.6)],
+                     grass=[("Book", 1.4, -1.2, [0.9, 0.3, 0.7])]))
+    add(bridge_level(2, "A plank bridge on a crate and two small crates, a gift on each end and "
+                        "spikes on the right. Clear the gifts, then the crates, then the plank.",
+                     [C(1.0)], [C(0.5, 0.9, dark=True), C(0.5, 0.9)], 2.2,
+                     [("Spikes", 1, 2.35, 1.0)], ["R0", "R1"],
+                     ends=[("GiftBox", -1.1, 0.6, 0.6), ("GiftBox", 1.1, 0.6, 0.6)]))
+    add(bridge_level(4, "A cushion and a gift on a bridge, spikes on both sides: "
+                        "take it down from the top, one piece at a time.",
+                     [C(0.7)], [C(0.7, dark=True)], 2.0,
+                     [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L"],
+                     cat_stack=[Q(0.35, 1.0), G(0.6, 0.8)]))
     add(bridge_level(8, "A plank on two barrels, a cushion under the cat and the pond on the left: "
                         "take the left barrel first and the cat slides into the water.",
                      [B()], [B()], 2.0, [(POND, -1)], ["L"], cat_stack=[Q()]))
