@@ -195,7 +195,7 @@ def build(content):
     add(bridge_level(2, "A plank bridge on a crate and two small crates, a gift on each end and "
                         "spikes on the right. Clear the gifts, then the crates, then the plank.",
                      [C(1.0)], [C(0.5, 0.9, dark=True), C(0.5, 0.9)], 2.2,
-                     [("Spikes", 1, 2.35, 1.0)], ["R0", "R1"],
+                     [("Spikes", 1, 2.15, 1.2)], ["E1", "R0", "R1"],
                      ends=[("GiftBox", -1.1, 0.6, 0.6), ("GiftBox", 1.1, 0.6, 0.6)]))
     add(bridge_level(4, "A cushion and a gift on a bridge, spikes on both sides: "
                         "take it down from the top, one piece at a time.",
