@@ -109,6 +109,11 @@ LineResult PlayLine(int index, const std::vector<Tap>& taps, const std::string& 
   LineResult result;
   if (!player.StartLevel(index, &result.error)) return result;
   player.CloseDialogs();
+  return PlayTaps(player, taps);
+}
+
+LineResult PlayTaps(LevelPlayer& player, const std::vector<Tap>& taps) {
+  LineResult result;
   platform::Engine& engine = player.engine();
   const float start = player.control().gameStartTime;
   float last = start > 0 ? start : engine.clock().time;

@@ -43,6 +43,10 @@ struct LineResult {
 /// After the last tap a line plays on this long at most for the result.
 inline constexpr float kPlayOnSeconds = 15;
 
+/// Plays `taps` on the level `player` has started (dialogs closed), each at its time, then plays
+/// on until the result.
+LineResult PlayTaps(LevelPlayer& player, const std::vector<Tap>& taps);
+
 /// Plays `taps` on a fresh start of level `index` (fresh installation, fresh physics), so the
 /// result does not depend on what was played before.
 LineResult PlayLine(int index, const std::vector<Tap>& taps, const std::string& contentDir = "");

@@ -59,6 +59,14 @@ class Level:
             entry["after"] = after
         (self.win if line == "win" else self.lose).append(entry)
 
+    def rename(self, names):
+        """Gives items plainer names (the first level's are the ones its tutorial speaks of)."""
+        for node in self.children:
+            node["name"] = names.get(node["name"], node["name"])
+        for entry in self.win + self.lose:
+            entry["tap"] = names.get(entry["tap"], entry["tap"])
+        return self
+
     def write(self, content):
         tree = {"name": "Level%d" % (self.index + 1), "comment": self.comment,
                 "children": self.children + [self.cat]}
@@ -185,9 +193,10 @@ def G(h=0.6, w=None):
 def build(content):
     levels = []
     add = levels.append
-    add(bridge_level(0, "The first level: a plank on a crate and a gift box, the pond by the gift. "
-                        "Take the crate and the gift together, then the plank.",
-                     [C(1.0)], [G(1.0, 0.8)], 1.6, [(POND, 1, 2.2, 1.4)], ["R"]))
+    add(bridge_level(0, "The first level: a plank on a crate and a gift box, the pond by the "
+                        "crate. Take the gift and the crate together, then the plank.",
+                     [G(1.0, 0.8)], [C(1.0)], 1.6, [(POND, 1, 2.2, 1.4)], ["R"])
+        .rename({"LeftGiftBox": "GiftBox", "RightCrate": "Crate"}))
     add(bridge_level(1, "A crate on a low bridge of two crates, a book in the grass and the pond "
                         "on the left.",
                      [C(0.6)], [C(0.6, dark=True)], 1.8, [(POND, -1)], ["L"], cat_stack=[C(0.6)],
