@@ -111,7 +111,7 @@ def take_supports_together(level, left, right, gap=0.6):
         pair = [s[-1 - depth] for s in (left, right) if depth < len(s)]
         level.tap(pair[0], gap)
         for other in pair[1:]:
-            level.tap(other, 0.05)
+            level.tap(other, 0.12)
 
 
 
@@ -283,7 +283,7 @@ def row_level(index, comment, pillars, plank_len, hazards, lose, seat=None, gras
         L.tap(seat_name, 0.5)
     L.tap(names[0], 0.6)
     for name in names[1:]:
-        L.tap(name, 0.05)
+        L.tap(name, 0.12)
     L.tap(plank, 0.8)
     for i, pos in enumerate(lose):
         L.tap(names[pos], None if i == 0 else 0.3, line="lose")
@@ -317,7 +317,7 @@ def seesaw_level(index, comment, fulcrum, plank_len, cat_x, weight, weight_x, ha
         L.tap(name)
     L.tap(fulcrum_name, 0.5)
     if under:
-        L.tap(under, 0.05)
+        L.tap(under, 0.12)
     L.tap(weight_name, 0.8)
     L.tap(plank, 0.5)
     L.tap(weight_name, line="lose")
