@@ -211,7 +211,7 @@ def build(content):
                      [C(0.7)], [C(0.7, dark=True)], 2.0,
                      [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L"],
                      cat_stack=[Q(0.35, 1.0), G(0.6, 0.8)]))
-    add(bridge_level(8, "A plank on two barrels, a cushion under the cat and the pond on the left: "
+    add(bridge_level(17, "A plank on two barrels, a cushion under the cat and the pond on the left: "
                         "take the left barrel first and the cat slides into the water.",
                      [B()], [B()], 2.0, [(POND, -1)], ["L"], cat_stack=[Q()]))
     add(bridge_level(9, "A high shelf on two stacks of crates with a gift and a book on it, spikes "
@@ -219,7 +219,7 @@ def build(content):
                      [C(0.8), C(0.8, dark=True)], [C(0.8, dark=True), C(0.8)], 2.2,
                      [("Spikes", 1, 2.35, 1.0)], ["R1", "R0"],
                      ends=[("GiftBox", -1.1, 0.5, 0.5), ("Book", 1.1, 0.25, 0.7)]))
-    add(bridge_level(10, "A gift tower on a low bridge, a ball on the grass and the pond behind "
+    add(bridge_level(27, "A gift tower on a low bridge, a ball on the grass and the pond behind "
                          "the right crate.",
                      [C(0.7)], [C(0.7, dark=True)], 2.0, [(POND, 1)], ["R"],
                      cat_stack=[G(0.6, 0.8), G(0.5, 0.6)],
@@ -237,12 +237,12 @@ def build(content):
                      [C(0.7)], [C(0.7, dark=True)], 2.2,
                      [("Spikes", -1, 2.4, 0.9), ("Spikes", 1, 2.4, 0.9)], ["L"],
                      cat_stack=[K(0.3, 1.1), C(0.6), Q(0.3, 0.7)]))
-    add(bridge_level(14, "A pile on a rock ledge with the pond at its foot: the plank's left end "
+    add(bridge_level(21, "A pile on a rock ledge with the pond at its foot: the plank's left end "
                          "hangs over the water.",
                      [C(0.8)], [C(0.8, dark=True)], 2.0, [(POND, -1, 2.3, 1.4)], ["L"],
                      cat_stack=[G(0.5, 0.7)], base=0.6, ledge=(0.3, 3.6),
                      grass=[("Book", 1.2, -1.0, [0.8, 0.25, 0.6])]))
-    add(bridge_level(15, "Two storeys: barrels on a plank on crates, a cushion on top, the pond "
+    add(bridge_level(20, "Two storeys: barrels on a plank on crates, a cushion on top, the pond "
                          "on the right.",
                      [C(0.8), ("Plank", 0.2, 0.9), B(0.8, 0.7)],
                      [C(0.8, dark=True), ("Plank", 0.2, 0.9), B(0.8, 0.7)], 2.1,
@@ -331,7 +331,7 @@ def build_page2():
                       "books from one side and the shelf tips.",
                   [("Book", -1.2, 1.0, 0.3), ("Book", -0.4, 1.0, 0.3), ("Book", 0.4, 1.0, 0.3),
                    ("Book", 1.2, 1.0, 0.3)], 3.2, [(POND, 1)], [3, 2], seat=Q(0.3, 0.8)))
-    add(seesaw_level(17, "A see-saw on a crate: the cat on the left arm over the pond, a crate on "
+    add(seesaw_level(8, "A see-saw on a crate: the cat on the left arm over the pond, a crate on "
                          "the right arm holding it up.",
                      C(0.8), 3.4, -1.1, C(0.6, dark=True), 1.2, [(POND, -1)],
                      grass=[("GiftBox", 1.6, -1.2, [0.5, 0.5, 0.5])]))
@@ -347,13 +347,13 @@ def build_page2():
                      [C(0.6), ("Plank", 0.2, 0.9), C(0.6), ("Plank", 0.2, 0.9), C(0.5)],
                      [C(0.6, dark=True), ("Plank", 0.2, 0.9), C(0.6, dark=True), ("Plank", 0.2, 0.9),
                       C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)]))
-    add(row_level(20, "A long shelf on five pillars, crates and books, spikes on the left and "
+    add(row_level(15, "A long shelf on five pillars, crates and books, spikes on the left and "
                       "the pond on the right; the cat sits on a gift.",
                   [("Crate", -1.4, 0.9, 0.5), ("Book", -0.7, 0.9, 0.3), ("Crate", 0, 0.9, 0.5),
                    ("Book", 0.7, 0.9, 0.3), ("Crate", 1.4, 0.9, 0.5)], 3.6,
                   [("Spikes", -1, 2.45, 0.9), (POND, 1, 2.45, 1.0)], [0, 1, 2], seat=G(0.5, 0.7),
                   grass=[("Ball", 0.9, -1.6, [0.5, 0.5, 0.5])]))
-    add(seesaw_level(21, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
+    add(seesaw_level(14, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
                          "arm and a book left in the grass.",
                      C(0.9, dark=True), 3.6, 1.0, G(0.7, 0.7), -1.3, [("Spikes", 1, 2.3, 1.1)],
                      grass=[("Book", -1.5, -1.3, [0.8, 0.25, 0.6])]))
@@ -385,7 +385,7 @@ def build_page2():
                      ["L0", "L1"], cat_stack=[K(0.3, 0.9)],
                      grass=[("Ball", -0.3, -1.6, [0.5, 0.5, 0.5]), ("Ball", 0.5, -1.7, [0.4, 0.4, 0.4])],
                      lose_gap=0.1))
-    add(seesaw_level(27, "A see-saw on a tall crate over the pond, a dark crate for weight and "
+    add(seesaw_level(10, "A see-saw on a tall crate over the pond, a dark crate for weight and "
                          "a ball and book in the grass.",
                      C(1.1), 3.8, -1.3, C(0.7, dark=True), 1.4, [(POND, -1, 2.4, 1.3)],
                      grass=[("Ball", 1.3, -1.5, [0.5, 0.5, 0.5]),
