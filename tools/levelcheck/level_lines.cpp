@@ -63,6 +63,7 @@ LineResult Finish(LevelPlayer& player) {
   result.time = gc.gameTime;
   result.removed = gc.clickItemCount;
   result.counted = gc.gameItemCount;
+  result.played = player.engine().clock().time - player.startedAt();
   if (result.outcome == Outcome::Won)
     result.stars = GameControl::LevelStarRating(gc.gameTime, gc.gameItemCount, gc.clickItemCount);
   return result;

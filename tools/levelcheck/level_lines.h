@@ -35,6 +35,8 @@ struct LineResult {
   float time = 0;
   int removed = 0;
   int counted = 0;
+  /// Game seconds the replay ran, from the level's start to its result.
+  float played = 0;
   /// Set when the line could not be played out (a tap that could not be made, a level that did
   /// not start); the outcome is then meaningless.
   std::string error;
