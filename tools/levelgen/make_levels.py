@@ -193,9 +193,9 @@ def G(h=0.6, w=None):
 def build(content):
     levels = []
     add = levels.append
-    add(bridge_level(0, "The first level: a plank on a crate and a gift box, the pond by the "
-                        "crate. Take the gift and the crate together, then the plank.",
-                     [G(1.0, 0.8)], [C(1.0)], 1.6, [(POND, 1, 2.2, 1.4)], ["R"])
+    add(bridge_level(0, "The first level: a low plank on a gift box and a crate. Take the gift "
+                        "and the crate, then the plank; the plank first drops the cat into the gap.",
+                     [G(0.6, 0.8)], [C(0.6, 1.0)], 1.6, [(POND, 1, 2.2, 1.4)], ["P"])
         .rename({"LeftGiftBox": "GiftBox", "RightCrate": "Crate"}))
     add(bridge_level(1, "A crate on a low bridge of two crates, a book in the grass and the pond "
                         "on the left.",
