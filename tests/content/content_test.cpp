@@ -49,11 +49,14 @@ class ContentTest : public ::testing::Test {
     platform::Log::SetDebugEnabled(true);
   }
 
-  /// Asset paths under content/ that are object trees (not the translation table, not scenes).
+  /// Asset paths under content/ that are object trees (not the translation table, not scenes, not
+  /// the levels' stored lines).
   std::vector<std::string> Prefabs() {
     std::vector<std::string> out;
     for (const std::string& path : engine.assets().ListAll()) {
-      if (path.rfind("Localization/", 0) == 0 || path.rfind("Scenes/", 0) == 0) continue;
+      if (path.rfind("Localization/", 0) == 0 || path.rfind("Scenes/", 0) == 0 ||
+          path.rfind("Solutions/", 0) == 0)
+        continue;
       out.push_back(path);
     }
     return out;

@@ -215,9 +215,12 @@ TEST_F(ShippedFirstLevelTest, FromTheGridThroughTheNewItemToTheStarsOfTheLevel) 
   Advance(0.5f);
   EXPECT_NE(TextOf("Canvas/GamePanel/GameData/GameTime"), "0.00") << "the timer runs";
 
-  GameObject* crate = Named(c.itemPosition.get(), "Crate");
-  ASSERT_NE(crate, nullptr);
-  TapWorld(*crate);
+  for (const char* item : {"GiftBox", "Crate", "Plank"}) {
+    GameObject* piece = Named(c.itemPosition.get(), item);
+    ASSERT_NE(piece, nullptr) << item;
+    TapWorld(*piece);
+    Advance(0.5f);
+  }
   GameObject* winPanel = Find("Canvas/GameSuccessPanel");
   ASSERT_TRUE(FramesUntil(20, [&] { return winPanel->Find("WinPopup") != nullptr; }));
   Advance(1.0f);

@@ -99,6 +99,7 @@ bool LevelPlayer::StartLevel(int index, std::string* why) {
     return false;
   }
   gc->curLevel = index;
+  startedAt_ = engine_->clock().time;
   gc->GameStart();
   GameObject* built = nullptr;
   if (gc->itemPosition) {
@@ -127,6 +128,7 @@ bool LevelPlayer::StartLevel(const std::string& asset, std::string* why) {
     return false;
   }
   gc->curLevel = 0;
+  startedAt_ = engine_->clock().time;
   // A check level introduces no encyclopedia entry: level 0's counts as seen.
   if (const auto guide = ItemInfo::itemGuide.find(0);
       guide != ItemInfo::itemGuide.end() &&
@@ -257,6 +259,21 @@ bool LevelPlayer::TapItem(const std::string& name, std::string* why) {
     return false;
   }
   return true;
+}
+
+std::vector<std::string> LevelPlayer::TappableNames() {
+  std::vector<std::string> out;
+  GameObject* root = level();
+  if (!root) return out;
+  for (GameObject* holder : root->children()) {
+    // A taken item loses its body while it flies off.
+    if (holder->destroyQueued() || holder->childCount() == 0 || !holder->GetComponent<GameItem>() ||
+        !holder->GetComponent<platform::Rigidbody>())
+      continue;
+    const std::string& name = holder->GetChild(0)->name;
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  }
+  return out;
 }
 
 void LevelPlayer::Settle(float minSeconds, float maxSeconds) {

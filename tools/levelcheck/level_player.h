@@ -43,6 +43,8 @@ class LevelPlayer {
   /// The same for a level asset outside the numbered ones ("Test/Bombs"): level 0 is started,
   /// and its pile is swapped for the asset before anything has moved.
   bool StartLevel(const std::string& asset, std::string* why = nullptr);
+  /// Game time at which the last level was started.
+  float startedAt() const { return startedAt_; }
   /// Presses the close button of every tips dialog open (the first-time prompts).
   void CloseDialogs();
   void Advance(float seconds);
@@ -52,6 +54,9 @@ class LevelPlayer {
   /// Taps the item whose authored object is named `name`, with a real pointer press at a point
   /// where the camera sees that item first. False (with `why`) when the item is gone or hidden.
   bool TapItem(const std::string& name, std::string* why = nullptr);
+  /// The authored names of the tappable items in play (bombs included), in discovery order,
+  /// each once.
+  std::vector<std::string> TappableNames();
   /// Runs until every body rests (at least `minSeconds`, at most `maxSeconds`).
   void Settle(float minSeconds = 0.5f, float maxSeconds = 4);
   /// Hands over to the ordinary main loop (windowed runs, scripts, screenshots).
@@ -70,6 +75,7 @@ class LevelPlayer {
   bool ScreenPointOn(const platform::GameObject& holder, glm::vec2& point);
   void Press(glm::vec2 screenPoint);
 
+  float startedAt_ = 0;
   std::filesystem::path dataDir_;
   platform::CommandLine commandLine_;
   platform::PlatformHandles handles_;

@@ -1,9 +1,19 @@
-// levelcheck: plays levels of the game headless and says whether each pile stands still until
-// touched and whether a given order of taps wins it.
-//   levelcheck [--content DIR] [--expect won|lost] LEVEL [ITEM...]
-// With no items it only checks that the pile stands still. LEVEL is a level number or the path
-// of a level asset outside the numbered ones ("Test/Bombs"). --expect lost plans a loss: the
-// taps must lose the level (a won level is then the failure).
+// levelcheck: the level author's tool. Plays levels of the game headless, each run on a fresh
+// installation, and says whether a pile stands still until touched and how its stored lines
+// (content/Solutions/<index>.json) end.
+//   levelcheck [--content DIR] LEVEL
+// checks that level LEVEL stands still untouched, then replays its win and lose lines and prints
+// the result, stars and time of each; fails unless the win line wins with three stars and the
+// lose line loses.
+//   levelcheck [--content DIR] --all
+// does the same for every level that has stored lines, one line per level.
+//   levelcheck [--content DIR] --explore LEVEL [--seed S] [--tries K]
+// plays K (default 50) random tap orders drawn from seed S (default 1) and prints how many win,
+// with how many stars: the level's measured difficulty.
+//   levelcheck [--content DIR] [--expect won|lost] LEVEL ITEM...
+// plays one given order of taps instead. LEVEL may also be the path of a level asset outside the
+// numbered ones ("Test/Bombs"), which has no stored lines. --expect lost plans a loss: the taps
+// must lose the level (a won level is then the failure).
 //   levelcheck [--content DIR] --show LEVEL [--script FILE] [--screenshot FILE --at-frame N]
 //              [--frames N]
 // opens the level in a window instead, for looking at it and playing it.
@@ -12,6 +22,7 @@
 #include <vector>
 
 #include "game/game_control.h"
+#include "level_lines.h"
 #include "level_player.h"
 
 namespace {
@@ -22,6 +33,126 @@ bool IsNumber(const std::string& text) {
 
 bool Start(velloran::levelcheck::LevelPlayer& player, const std::string& level, std::string* why) {
   return IsNumber(level) ? player.StartLevel(std::stoi(level), why) : player.StartLevel(level, why);
+}
+
+namespace lc = velloran::levelcheck;
+
+constexpr int kLevelCount = 64;
+/// Untouched, no body may move more than this (metres) in kStillSeconds.
+constexpr float kStillMetres = 0.005f;
+constexpr float kStillSeconds = 5;
+
+/// Measured from the release: the first-time prompt does not pause the game.
+bool CheckStill(const std::string& content, const std::string& level, std::string& text) {
+  lc::LevelPlayer player(content);
+  std::string why;
+  if (!Start(player, level, &why)) {
+    text = why;
+    return false;
+  }
+  std::string mover;
+  const float moved = player.Stillness(kStillSeconds, &mover);
+  const bool decided = player.outcome() != lc::Outcome::Pending;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "%d counted items; untouched for %.0f s the most any body moved is %.4f m (%s)%s",
+                player.control().gameItemCount, kStillSeconds, moved, mover.c_str(),
+                decided ? ", and the level was decided" : "");
+  text = line;
+  return moved <= kStillMetres && !decided;
+}
+
+struct LevelReport {
+  bool ok = true;
+  std::string text;
+};
+
+/// Stillness and both stored lines of level `index`.
+LevelReport CheckLevel(const std::string& content, int index, const lc::Lines& lines) {
+  LevelReport report;
+  std::string still;
+  report.ok = CheckStill(content, std::to_string(index), still);
+  const lc::LineResult win = lc::PlayLine(index, lines.win, content);
+  const lc::LineResult lose = lc::PlayLine(index, lines.lose, content);
+  const bool winOk = win.error.empty() && win.outcome == lc::Outcome::Won && win.stars == 3;
+  const bool loseOk = lose.error.empty() && lose.outcome == lc::Outcome::Lost;
+  report.ok = report.ok && winOk && loseOk;
+  report.text = still + "\n  win: " + lc::Describe(win) +
+                (winOk ? "" : "  <- must win with 3 stars") + "\n  lose: " + lc::Describe(lose) +
+                (loseOk ? "" : "  <- must lose");
+  return report;
+}
+
+int CheckStored(const std::string& content, const std::string& level) {
+  const int index = std::stoi(level);
+  lc::Lines lines;
+  std::string why;
+  if (!lc::LoadLines(lc::LinesFile(content, index), lines, &why)) {
+    std::printf("level %d: %s\n", index, why.c_str());
+    return 1;
+  }
+  const LevelReport report = CheckLevel(content, index, lines);
+  std::printf("level %d: %s\n%s\n", index, report.text.c_str(), report.ok ? "  ok" : "  FAILED");
+  return report.ok ? 0 : 1;
+}
+
+int CheckAll(const std::string& content) {
+  int checked = 0, passed = 0;
+  for (int index = 0; index < kLevelCount; ++index) {
+    const std::string file = lc::LinesFile(content, index);
+    if (file.empty()) continue;
+    ++checked;
+    lc::Lines lines;
+    std::string why;
+    if (!lc::LoadLines(file, lines, &why)) {
+      std::printf("level %d: FAILED: stored lines: %s\n", index, why.c_str());
+      continue;
+    }
+    LevelReport report = CheckLevel(content, index, lines);
+    for (size_t at; (at = report.text.find('\n')) != std::string::npos;)
+      report.text.replace(at, 3, "; ");
+    std::printf("level %d: %s: %s\n", index, report.ok ? "ok" : "FAILED", report.text.c_str());
+    std::fflush(stdout);
+    if (report.ok) ++passed;
+  }
+  std::printf("%d of %d levels with stored lines pass\n", passed, checked);
+  return checked > 0 && passed == checked ? 0 : 1;
+}
+
+int ExploreLevel(const std::string& content, const std::vector<std::string>& args) {
+  if (args.empty() || !IsNumber(args[0])) {
+    std::fprintf(stderr, "levelcheck --explore: which level (a number)?\n");
+    return 2;
+  }
+  uint32_t seed = 1;
+  int tries = 50;
+  for (size_t i = 1; i < args.size(); i += 2) {
+    const bool hasValue = i + 1 < args.size() && IsNumber(args[i + 1]) && args[i + 1].size() < 10;
+    if (args[i] == "--seed" && hasValue) {
+      seed = static_cast<uint32_t>(std::stoul(args[i + 1]));
+    } else if (args[i] == "--tries" && hasValue && std::stoi(args[i + 1]) >= 1 &&
+               std::stoi(args[i + 1]) <= 10000) {
+      tries = std::stoi(args[i + 1]);
+    } else {
+      std::fprintf(stderr,
+                   "levelcheck --explore: '%s' (expected --seed S or --tries K, K from 1 to "
+                   "10000)\n",
+                   args[i].c_str());
+      return 2;
+    }
+  }
+  const int index = std::stoi(args[0]);
+  const lc::Exploration found = lc::Explore(index, seed, tries, content);
+  if (found.tries == 0) {
+    std::printf("level %d: the level did not start\n", index);
+    return 1;
+  }
+  std::printf(
+      "level %d: %d random orders (seed %u): %d won (%d with 3 stars, %d with 2, %d with 1), %d "
+      "lost, %d undecided; %.0f%% won\n",
+      index, found.tries, seed, found.won, found.wonWithStars[3], found.wonWithStars[2],
+      found.wonWithStars[1], found.lost, found.undecided, 100.0 * found.won / found.tries);
+  return 0;
 }
 
 int Show(const std::string& content, const std::vector<std::string>& args) {
@@ -60,10 +191,14 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) {
-    std::fprintf(stderr, "usage: levelcheck [--content DIR] [--expect won|lost] LEVEL [ITEM...]\n");
+    std::fprintf(stderr,
+                 "usage: levelcheck [--content DIR] LEVEL | --all | --explore LEVEL [--seed S] "
+                 "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
     return 2;
   }
   if (args[0] == "--show") return Show(content, {args.begin() + 1, args.end()});
+  if (args[0] == "--all") return CheckAll(content);
+  if (args[0] == "--explore") return ExploreLevel(content, {args.begin() + 1, args.end()});
   auto expected = velloran::levelcheck::Outcome::Won;
   if (args.size() >= 2 && args[0] == "--expect") {
     if (args[1] != "won" && args[1] != "lost") {
@@ -78,6 +213,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string level = args[0];
+  if (args.size() == 1 && IsNumber(level)) return CheckStored(content, level);
+  if (args.size() == 1) {
+    std::string text;
+    const bool still = CheckStill(content, level, text);
+    std::printf("level %s: %s\n", level.c_str(), text.c_str());
+    return still ? 0 : 1;
+  }
   velloran::levelcheck::LevelPlayer player(content);
   std::string why;
   if (!Start(player, level, &why)) {
