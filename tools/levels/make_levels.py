@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Writes the harder levels (Items/32..63) and their stored lines (Solutions/<index>.json).
+
+Each level is a short list of pieces built with the helpers below; run from the repository root:
+    python3 tools/levels/make_levels.py [INDEX...]
+The committed JSON is what ships; this script only keeps the numbers in one readable place.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+
+MINT, CORAL, LEMON, LAVENDER, INK = "#7ED6B2", "#FF8A7A", "#FFD166", "#B8A4FF", "#3D3552"
+
+
+def body(name, prefab, x, y, size, mass, z=0.0, color=None, color_path=None, rot=None):
+    node = {
+        "name": name,
+        "prefab": "Prefabs/Items/" + prefab,
+        "transform": {"position": [round(x, 3), round(y, 3), round(z, 3)],
+                      "scale": [round(s, 3) for s in size]},
+        "set": [{"path": "", "type": "Rigidbody", "mass": mass}],
+    }
+    if rot:
+        node["transform"]["rotation"] = rot
+    if color:
+        node["set"].append({"path": color_path or "", "type": "MeshRenderer", "color": color})
+    return node
+
+
+# Boxes are placed by their bottom (y0) so stacks read as heights.
+def crate(name, x, y0, w, h, d=1.0, mass=2.0, z=0.0, dark=False):
+    return body(name, "DarkCrate" if dark else "Crate", x, y0 + h / 2, [w, h, d], mass, z)
+
+
+def plank(name, x, y0, w, h=0.2, d=1.0, mass=1.2, z=0.0, rot=None):
+    return body(name, "Plank", x, y0 + h / 2, [w, h, d], mass, z, rot=rot)
+
+
+def book(name, x, y0, w, h, d=0.9, mass=1.0, color=MINT, z=0.0):
+    return body(name, "Book", x, y0 + h / 2, [w, h, d], mass, z, color, "Cover")
+
+
+def cushion(name, x, y0, w, h, d=0.8, mass=0.5, color=LAVENDER, z=0.0):
+    return body(name, "Cushion", x, y0 + h / 2, [w, h, d], mass, z, color)
+
+
+def gift(name, x, y0, s, mass=0.8, z=0.0):
+    return body(name, "GiftBox", x, y0 + s / 2, [s, s, s], mass, z)
+
+
+def barrel(name, x, y0, w, h, mass=2.5, z=0.0):
+    return body(name, "Barrel", x, y0 + h / 2, [w, h, w], mass, z)
+
+
+def ice(name, x, y0, s=0.6, mass=1.0, z=0.0):
+    return body(name, "Ice", x, y0 + s / 2, [s, s, s], mass, z)
+
+
+def special(name, prefab, x, y, z=0.0, extra=None):
+    node = {"name": name, "prefab": "Prefabs/Items/" + prefab,
+            "transform": {"position": [round(x, 3), round(y, 3), round(z, 3)]}}
+    if extra:
+        node.update(extra)
+    return node
+
+
+def bomb(name, x, y0, z=0.0):
+    return special(name, "Bomb", x, y0 + 0.4, z)
+
+
+def fire(name, x, z=0.0, y0=0.0):
+    return special(name, "Fire", x, y0 + 0.25, z)
+
+
+def clock(name, x, y0, z=0.0):
+    return special(name, "Clock", x, y0 + 0.5, z)
+
+
+def qcube(name, x, y0, z=0.0):
+    return special(name, "QuestionCube", x, y0 + 0.45, z)
+
+
+def star(name, x, y0, z=0.0):
+    return special(name, "Star", x, y0 + 0.35, z)
+
+
+def doll(name, x, y0, z=0.0):
+    return special(name, "Matryoshka", x, y0 + 0.6, z)
+
+
+def mover(name, x, y0, z=0.0):
+    return special(name, "CatMove", x, y0 + 0.08, z)
+
+
+def spikes(name, x, w, z=0.0, d=1.6):
+    return {"name": name, "prefab": "Prefabs/Scenery/Spikes",
+            "transform": {"position": [x, 0, z], "scale": [w, 1, d]}}
+
+
+def pond(name, x, w, z=0.0, d=1.6):
+    return {"name": name, "prefab": "Prefabs/Scenery/Water",
+            "transform": {"position": [x, 0, z], "scale": [w, 1, d]}}
+
+
+def cat(x, y, z=0.0):
+    return {"name": "Cat", "prefab": "Prefabs/LevelCat", "transform": {"position": [x, y, z]}}
+
+
+def tap(name, after=None):
+    return {"tap": name} if after is None else {"tap": name, "after": after}
+
+
+def bridge(prefix, x, span, height, top=None, post_w=0.4, dark=False, d=1.0):
+    """Two posts and a plank across them; `top` is a piece placed on the plank."""
+    out = [crate(prefix + "PostL", x - span / 2, 0, post_w, height, d, 1.5, dark=dark),
+           crate(prefix + "PostR", x + span / 2, 0, post_w, height, d, 1.5, dark=dark),
+           plank(prefix + "Plank", x, height, span + post_w + 0.2, 0.16, d, 1.0)]
+    return out + ([top(height + 0.16)] if top else [])
+
+
+def dominoes(prefix, x0, n, step=0.45, h=1.0, colors=(MINT, CORAL, LEMON, LAVENDER)):
+    return [book(prefix + str(i + 1), x0 + i * step, 0, 0.16, h, 0.8, 0.6, colors[i % len(colors)])
+            for i in range(n)]
+
+
+LEVELS = {}
+
+
+def level(index, comment, pieces, win, lose):
+    LEVELS[index] = (comment, pieces, win, lose)
+
+
+# --- page 3 -----------------------------------------------------------------------------------
+
+level(32, "The first bomb: it rests on a pillar right beside the cat. Drop it to the grass and let "
+          "it roll away before bringing the cat down.",
+      [crate("Base", -0.4, 0, 0.7, 0.8, mass=3), book("Book", -0.4, 0.8, 0.7, 0.3, color=CORAL),
+       crate("Pillar", 0.42, 0, 0.6, 1.1, mass=2, dark=True), bomb("Bomb", 0.42, 1.1),
+       gift("Gift", -1.5, 0, 0.7), cushion("Cushion", -1.5, 0.7, 0.7, 0.35, color=LEMON),
+       cat(-0.4, 1.1)],
+      [tap("Pillar"), tap("Cushion", 0.5), tap("Gift"), tap("Book"), tap("Base", 0.4)],
+      [tap("Bomb")])
+
+level(33, "A tower of three under the cat, a bomb on each side shelf and a bridge on the left. "
+          "Bombs roll away to the back right once they reach the grass.",
+      [crate("Foot", 0.0, 0, 1.0, 0.6, mass=3), book("Middle", 0.0, 0.6, 0.8, 0.3, color=LAVENDER),
+       cushion("Top", 0.0, 0.9, 0.7, 0.3, color=MINT),
+       crate("Shelf", 0.85, 0, 0.5, 1.2, mass=2, dark=True), bomb("Bomb", 0.85, 1.2),
+       crate("BackShelf", 1.0, 0, 0.5, 0.7, mass=2, z=1.1), bomb("BackBomb", 1.0, 0.7, z=1.1)]
+      + bridge("", -1.7, 1.0, 0.8, lambda y: gift("Gift", -1.7, y, 0.6))
+      + [spikes("Spikes", 2.2, 0.8), cat(0.0, 1.2)],
+      [tap("Shelf"), tap("BackShelf", 0.4), tap("Gift", 0.6), tap("Plank"), tap("PostL"), tap("PostR"),
+       tap("Top"), tap("Middle"), tap("Foot", 0.4)],
+      [tap("Bomb")])
+
+level(34, "A bomb on a stand at the cat's right, a shelf with a gift beyond it, a pond on the left. "
+          "Take the stand and the bomb drops and rolls away; tapped, it throws the cat.",
+      [barrel("Barrel", -0.9, 0, 0.8, 0.9), book("Book", -0.9, 0.9, 0.8, 0.25, color=LEMON),
+       crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75)]
+      + bridge("Shelf", 1.3, 1.0, 1.05, lambda y: gift("Gift", 1.3, y, 0.55))
+      + [pond("Pond", -2.2, 0.9), cat(-0.9, 1.15)],
+      [tap("Stand"), tap("Gift", 0.6), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
+       tap("Book"), tap("Barrel", 0.4)],
+      [tap("Bomb")])
+
+level(35, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
+          "Open the arch, then lower the cat one floor at a time.",
+      [crate("Foot", 0, 0, 1.4, 0.5, 1.1, 4), crate("ArchL", -0.55, 0.5, 0.3, 0.7, 1.0, 1),
+       crate("ArchR", 0.55, 0.5, 0.3, 0.7, 1.0, 1), crate("Inner", 0, 0.5, 0.6, 0.7, 1.0, 1.5, dark=True),
+       plank("Lintel", 0, 1.2, 1.4, 0.16, 1.0, 1.0),
+       crate("Pillar", 1.12, 0, 0.6, 0.96, 0.6, 2, dark=True, z=0.35), bomb("Bomb", 1.12, 0.96, z=0.35),
+       spikes("SpikesL", -2.1, 0.8), spikes("SpikesR", 2.2, 0.7, z=-0.2), cat(0.25, 1.36)],
+      [tap("Pillar"), tap("ArchL", 0.5), tap("ArchR"), tap("Lintel"), tap("Inner", 0.5), tap("Foot", 0.5)],
+      [tap("Bomb")])
+
+level(36, "The first fire: a plank bridge with the cat over its left post and a brazier burning under "
+          "its right end. Lift the bridge board first; a post taken too early tips the cat off.",
+      [crate("PostL", -0.8, 0, 0.7, 1.0, 1.0, 2), crate("PostR", 1.2, 0, 0.5, 1.0, 1.0, 2, dark=True),
+       plank("Board", 0.2, 1.0, 2.8, 0.16, 1.0, 1.0), fire("Fire", 0.35),
+       gift("Gift", 1.2, 1.16, 0.5), spikes("Spikes", -2.0, 0.9), cat(-0.65, 1.16)],
+      [tap("Gift"), tap("Board", 0.4), tap("PostR", 0.5), tap("PostL", 0.5)],
+      [tap("PostL")])
+
+level(37, "Mirror of the fire bridge with a bomb: the cat over the right post, a brazier under the left "
+          "end, a bomb on a stand at the cat's right that must drop and roll away first.",
+      [crate("PostL", -1.2, 0, 0.5, 1.0, 1.0, 2, dark=True), crate("PostR", 0.6, 0, 0.7, 1.0, 1.0, 2),
+       plank("Board", -0.3, 1.0, 2.6, 0.16, 1.0, 1.0), fire("Fire", -0.35),
+       crate("Stand", 1.45, 0, 0.5, 0.76, 1.0, 2), bomb("Bomb", 1.45, 0.76),
+       cushion("Cushion", -1.2, 1.16, 0.5, 0.3, color=CORAL), cat(0.6, 1.16)],
+      [tap("Stand"), tap("Cushion", 0.4), tap("Board", 0.3), tap("PostL", 0.5), tap("PostR", 0.5)],
+      [tap("Bomb")])
+
+level(38, "A narrow tower between two braziers, a bomb at its side and a row of standing books. "
+          "Bring the cat straight down; a blast pushes it into the flames.",
+      [crate("Foot", 0, 0, 0.8, 0.5, 1.0, 3), barrel("Drum", 0, 0.5, 0.75, 0.6),
+       book("Cap", 0, 1.1, 0.75, 0.2, color=MINT), fire("FireL", -0.95), spikes("Spikes", 1.6, 0.8, z=-0.5),
+       crate("Stand", 0.8, 0, 0.5, 0.9, 0.7, 2, z=0.55), bomb("Bomb", 0.8, 0.9, z=0.5)]
+      + dominoes("Book", -2.3, 3, 0.35, 0.9)
+      + [cat(0, 1.3)],
+      [tap("Stand"), tap("Book1", 0.5), tap("Book2"), tap("Book3"), tap("Cap"), tap("Drum"),
+       tap("Foot", 0.4)],
+      [tap("Bomb")])
+
+level(39, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
+          "join and spikes beyond the right end.",
+      [crate("PostA", -1.5, 0, 0.6, 0.9, 1.0, 2), crate("PostB", -0.1, 0, 0.4, 0.9, 1.0, 1.5, dark=True),
+       crate("PostC", 1.4, 0, 0.5, 0.9, 1.0, 2),
+       plank("BoardL", -0.925, 0.9, 1.65, 0.16, 1.0, 0.8), plank("BoardR", 0.775, 0.9, 1.75, 0.16, 1.0, 0.8),
+       fire("Fire", 0.65, z=-0.1), gift("Gift", 1.35, 1.06, 0.5), spikes("Spikes", 2.25, 0.6),
+       cat(-1.5, 1.06)],
+      [tap("Gift"), tap("BoardR", 0.4), tap("PostC", 0.3), tap("BoardL", 0.3), tap("PostB", 0.4),
+       tap("PostA", 0.5)],
+      [tap("PostA")])
+
+
+def write(index):
+    comment, pieces, win, lose = LEVELS[index]
+    tree = {"name": "Level%d" % (index + 1), "comment": comment,
+            "children": [{"name": "Island", "prefab": "Prefabs/Scenery/Island"}] + pieces}
+    with open(os.path.join(ROOT, "Items", "%d.json" % index), "w") as f:
+        f.write(dump(tree) + "\n")
+    os.makedirs(os.path.join(ROOT, "Solutions"), exist_ok=True)
+    with open(os.path.join(ROOT, "Solutions", "%d.json" % index), "w") as f:
+        f.write(json.dumps({"win": win, "lose": lose}, ensure_ascii=False) + "\n")
+
+
+def dump(tree):
+    # One child per line keeps the files short and their diffs readable.
+    kids = ",\n".join("    " + json.dumps(c, ensure_ascii=False) for c in tree["children"])
+    return ('{\n  "name": %s,\n  "comment": %s,\n  "children": [\n%s\n  ]\n}'
+            % (json.dumps(tree["name"]), json.dumps(tree["comment"], ensure_ascii=False), kids))
+
+
+if __name__ == "__main__":
+    for i in [int(a) for a in sys.argv[1:]] or sorted(LEVELS):
+        write(i)
