@@ -125,6 +125,15 @@ def dominoes(prefix, x0, n, step=0.45, h=1.0, colors=(MINT, CORAL, LEMON, LAVEND
             for i in range(n)]
 
 
+def rock(name, x, h, w=0.9, d=1.1, z=0.0):
+    """A stone column of the scenery: no body, so it never falls and is never tapped."""
+    return {"name": name, "transform": {"position": [x, h / 2, z]},
+            "components": [{"type": "BoxCollider", "size": [w, h, d], "friction": 0.7,
+                            "bounciness": 0}],
+            "children": [{"name": "Stone", "transform": {"scale": [w, h, d]},
+                          "components": [{"type": "MeshRenderer", "mesh": "roundedBox",
+                                          "color": "#8A8494", "roundness": 0.25}]}]}
+
 LEVELS = {}
 
 
@@ -179,7 +188,7 @@ level(36, "The first fire: a plank bridge with the cat over its left post and a 
           "its right end. Lift the bridge board first; a post taken too early tips the cat off.",
       [crate("PostL", -0.8, 0, 0.7, 1.0, 1.0, 2), crate("PostR", 1.2, 0, 0.5, 1.0, 1.0, 2, dark=True),
        plank("Board", 0.2, 1.0, 2.8, 0.16, 1.0, 1.0), fire("Fire", 0.35),
-       gift("Gift", 1.2, 1.16, 0.5), spikes("Spikes", -2.0, 0.9), cat(-0.65, 1.16)],
+       gift("Gift", 1.2, 1.16, 0.5), spikes("Spikes", -2.0, 0.9), cat(-0.55, 1.16)],
       [tap("Gift"), tap("Board", 0.4), tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("PostL")])
 
@@ -209,10 +218,95 @@ level(39, "Two bridges in a row: the cat waits on the left one over its post, a 
        crate("PostC", 1.4, 0, 0.5, 0.9, 1.0, 2),
        plank("BoardL", -0.925, 0.9, 1.65, 0.16, 1.0, 0.8), plank("BoardR", 0.775, 0.9, 1.75, 0.16, 1.0, 0.8),
        fire("Fire", 0.65, z=-0.1), gift("Gift", 1.35, 1.06, 0.5), spikes("Spikes", 2.25, 0.6),
-       cat(-1.5, 1.06)],
-      [tap("Gift"), tap("BoardR", 0.4), tap("PostC", 0.3), tap("BoardL", 0.3), tap("PostB", 0.4),
+       crate("Stand", -2.2, 0, 0.4, 0.66, 0.6, 1.5, dark=True, z=0.4), bomb("Bomb", -2.2, 0.66, z=0.4),
+       cat(-1.45, 1.06)],
+      [tap("Stand"), tap("Gift", 0.6), tap("BoardR", 0.4), tap("PostC", 0.3), tap("BoardL", 0.3), tap("PostB", 0.4),
        tap("PostA", 0.5)],
       [tap("PostA")])
+
+level(40, "A tower of four books with a bomb on each side, a pond on the left and spikes on the right.",
+      [book("Book1", -0.3, 0, 1.0, 0.35, 1.0, 1.5, LAVENDER), book("Book2", -0.3, 0.35, 0.9, 0.35, 1.0, 1.2, MINT),
+       book("Book3", -0.3, 0.7, 0.8, 0.35, 1.0, 1.0, CORAL),
+       crate("StandR", 0.55, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("BombR", 0.55, 0.65)]
+      + bridge("Shelf", 1.5, 0.7, 0.7, lambda y: gift("Gift", 1.5, y, 0.5), post_w=0.3)
+      + [pond("Pond", -1.9, 1.0), spikes("Spikes", 2.35, 0.4), cat(-0.3, 1.05)],
+      [tap("StandR"), tap("Gift", 0.5), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
+       tap("Book3"), tap("Book2"), tap("Book1", 0.4)],
+      [tap("BombR")])
+
+level(41, "A see-saw on props: the cat on the left end, a crate on the right. Lift the beam and both "
+          "ends drop onto their props; take the weight first and the cat slides into the pond.",
+      [crate("Fulcrum", 0, 0, 0.4, 0.7, 1.0, 2, dark=True), crate("PropL", -1.1, 0, 0.6, 0.7, 1.0, 1.5),
+       crate("PropR", 1.1, 0, 0.6, 0.7, 1.0, 1.5), plank("Beam", 0, 0.7, 2.8, 0.16, 1.0, 1.0),
+       crate("Stand", -1.85, 0.05, 0.4, 0.41, 0.6, 1.5, dark=True, z=0.35), bomb("Bomb", -1.85, 0.46, z=0.35),
+       crate("Weight", 1.1, 0.86, 0.6, 0.6, 1.0, 2.0), pond("Pond", -2.15, 0.7), cat(-1.05, 0.86)],
+      [tap("Stand"), tap("Beam", 0.6), tap("Weight", 0.4), tap("Fulcrum"), tap("PropR"), tap("PropL", 0.5)],
+      [tap("PropL"), tap("Weight")])
+
+level(42, "The first ice: a bomb sits beside the cat and the grass it would roll across holds a "
+          "brazier. Drop the ice into the flames first, then let the bomb go.",
+      [barrel("Barrel", -0.9, 0, 0.8, 0.9), book("Book", -0.9, 0.9, 0.8, 0.25, color=MINT),
+       crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75),
+       fire("Fire", 1.0, z=0.7), crate("Lid", 1.0, 0.5, 0.5, 0.8, 0.5, 0.8, z=0.7), ice("Ice", 1.0, 1.3, 0.45, z=0.7),
+       spikes("Spikes", -2.1, 0.7), cat(-0.9, 1.15)],
+      [tap("Lid"), tap("Stand", 0.8), tap("Ice", 0.6), tap("Book", 0.4), tap("Barrel", 0.4)],
+      [tap("Bomb")])
+
+level(43, "The first mover: the cat is stuck on a post standing in spikes; the glowing ring on the "
+          "dock carries it across. Take the post only once the cat has gone.",
+      [spikes("Spikes", -0.9, 1.7, d=1.8), crate("Post", -0.9, 0.4, 1.5, 1.0, 1.0, 3, dark=True),
+       bomb("Bomb", -0.4, 1.4),
+       crate("Dock", 1.2, 0, 1.0, 0.8, 1.1, 3), mover("Mover", 1.2, 0.8),
+       gift("Gift", 1.2, 0, 0.5, z=-1.0), cat(-1.2, 1.4)],
+      [tap("Mover"), tap("Post", 0.6), tap("Gift", 0.4), tap("Dock", 0.5)],
+      [tap("Bomb")])
+
+level(44, "A rock stands in the pond with the cat on top and a bomb at its side; books lie on the "
+          "rock too. Clear the books, then take the ring to the grass.",
+      [pond("Pond", -0.6, 2.4, d=2.0), rock("Rock", -0.6, 1.2, 1.8, 1.2),
+       bomb("Bomb", 0.15, 1.2), book("BookA", -1.25, 1.2, 0.4, 0.3, 0.8, 0.6, CORAL),
+       book("BookB", -1.25, 1.5, 0.35, 0.25, 0.7, 0.5, LEMON), crate("Step", 1.6, 0, 0.7, 0.6, 1.0, 2),
+       cushion("Cushion", 1.6, 0.6, 0.6, 0.3, color=LAVENDER), mover("Mover", 1.5, 0, z=-1.3),
+       cat(-0.7, 1.2)],
+      [tap("BookB"), tap("BookA"), tap("Cushion"), tap("Step"), tap("Mover", 0.4)],
+      [tap("Bomb")])
+
+level(45, "The first clock: it brings back the item taken last. A bomb waits at the cat's side on a "
+          "cushioned tower; take the gift, bring it back with the clock, and take it again.",
+      [crate("Base", -0.5, 0, 0.8, 0.7, 1.0, 3), cushion("Seat", -0.5, 0.7, 0.75, 0.35, color=CORAL),
+       crate("Stand", 0.35, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("Bomb", 0.35, 0.65),
+       gift("Gift", -1.7, 0, 0.7, z=0.3), clock("Clock", 1.7, 0, z=-0.6),
+       spikes("Spikes", -1.5, 0.9, z=-1.4, d=0.6), cat(-0.5, 1.05)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Stand", 0.3), tap("Seat", 0.5),
+       tap("Base", 0.4)],
+      [tap("Bomb")])
+
+level(46, "Clock and fire: the cat on a bridge over its left post, the brazier beyond the right post, "
+          "and a clock on the right shelf that can bring a post back at the wrong time.",
+      [crate("PostL", -1.0, 0, 0.7, 1.0, 1.0, 2), crate("PostR", 0.6, 0, 0.5, 1.0, 1.0, 2, dark=True),
+       plank("Board", -0.2, 1.0, 2.2, 0.16, 1.0, 1.0), fire("Fire", 1.55, z=0.3),
+       clock("Clock", 0.55, 1.16), gift("Gift", -2.0, 0, 0.6),
+       pond("Pond", -0.2, 0.9, z=-1.6, d=0.8), cat(-1.0, 1.16)],
+      [tap("Clock"), tap("Gift", 0.4), tap("Clock", 0.5), tap("Gift", 0.5), tap("Board", 0.3),
+       tap("PostR", 0.5), tap("PostL", 0.5)],
+      [tap("PostL")])
+
+level(47, "A post in the pond with the cat and a bomb on it, a mover on the dock at the left and a "
+          "brazier behind the dock. Send the cat over, then drown the bomb with its post.",
+      [pond("Pond", 0.6, 2.6, z=-1.7, d=0.6), spikes("Spikes", 0.6, 1.5, d=1.6),
+       crate("Post", 0.6, 0.4, 1.3, 1.0, 1.0, 3, dark=True), bomb("Bomb", 1.0, 1.4), crate("Dock", -1.4, 0, 0.9, 0.7, 1.0, 3), mover("Mover", -1.4, 0.7),
+       fire("Fire", -1.4, z=1.2), gift("Gift", 2.0, 0, 0.5, z=-1.1), cat(0.15, 1.4)],
+      [tap("Mover"), tap("Gift", 0.5), tap("Post", 0.4), tap("Dock", 1.0)],
+      [tap("Bomb")])
+
+level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
+          "brazier. Put the fire out, lower the ring to the grass, then ride it down.",
+      [rock("Rock", -1.0, 1.3, 1.5, 1.1), bomb("Bomb", -0.45, 1.3, z=-0.1),
+       fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.5, 0.8, 0.5, 0.8), ice("Ice", 1.1, 1.3, 0.45),
+       mover("Mover", 1.1, 0, z=-1.0),
+       spikes("Spikes", -1.0, 2.0, z=-1.3, d=0.6), cat(-1.3, 1.3)],
+      [tap("Lid"), tap("Ice", 0.9), tap("Mover", 0.6)],
+      [tap("Bomb")])
 
 
 def write(index):
