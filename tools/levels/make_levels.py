@@ -263,10 +263,10 @@ level(43, "The first mover: the cat is stuck on a post standing in spikes; the g
 
 level(44, "A rock stands in the pond with the cat on top and a bomb at its side; books lie on the "
           "rock too. Clear the books, then take the ring to the grass.",
-      [pond("Pond", -0.6, 2.4, d=2.0), rock("Rock", -0.6, 1.2, 1.8, 1.2),
-       bomb("Bomb", 0.15, 1.2), book("BookA", -1.25, 1.2, 0.4, 0.3, 0.8, 0.6, CORAL),
-       book("BookB", -1.25, 1.5, 0.35, 0.25, 0.7, 0.5, LEMON), crate("Step", 1.6, 0, 0.7, 0.6, 1.0, 2),
-       cushion("Cushion", 1.6, 0.6, 0.6, 0.3, color=LAVENDER), mover("Mover", 1.5, 0, z=-1.3),
+      [pond("Pond", -0.5, 3.0, d=2.0), rock("Rock", -0.5, 1.2, 2.8, 1.2),
+       bomb("Bomb", 0.05, 1.2), bomb("BombL", -1.45, 1.2),
+       book("BookA", 0.7, 1.2, 0.4, 0.3, 0.8, 0.6, CORAL), book("BookB", 0.7, 1.5, 0.35, 0.25, 0.7, 0.5, LEMON), crate("Step", 1.75, 0, 0.6, 0.6, 1.0, 2, z=0.6),
+       cushion("Cushion", 1.75, 0.6, 0.5, 0.3, color=LAVENDER, z=0.6), mover("Mover", 1.7, 0, z=-1.3),
        cat(-0.7, 1.2)],
       [tap("BookB"), tap("BookA"), tap("Cushion"), tap("Step"), tap("Mover", 0.4)],
       [tap("Bomb")])
@@ -306,6 +306,48 @@ level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits o
        mover("Mover", 1.1, 0, z=-1.0),
        spikes("Spikes", -1.0, 2.0, z=-1.3, d=0.6), cat(-1.3, 1.3)],
       [tap("Lid"), tap("Ice", 0.9), tap("Mover", 0.6)],
+      [tap("Bomb")])
+
+
+# --- page 4 -----------------------------------------------------------------------------------
+
+level(49, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front. "
+          "Take the top floor, then the posts, then lower the cat floor by floor.",
+      [crate("PostL", -0.95, 0, 0.3, 1.7, 1.0, 1.5), crate("PostR", 0.95, 0, 0.3, 1.7, 1.0, 1.5),
+       crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True),
+       plank("Lower", 0, 0.8, 2.2, 0.16, 1.0, 1.0), clock("Clock", 1.4, 0, z=-1.3),
+       plank("Upper", 0, 1.7, 2.2, 0.16, 1.0, 1.0), gift("Gift", 0.6, 1.86, 0.5),
+       pond("Pond", -1.9, 0.9), spikes("Spikes", 1.95, 0.8), cat(-0.3, 1.86)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Upper", 0.3), tap("PostL", 0.8),
+       tap("PostR", 0.3), tap("Lower", 0.4), tap("Block", 0.6)],
+      [tap("PostL")])
+
+level(50, "A row of standing books leads from the cat's tower to a bomb at the end, and a brazier "
+          "burns behind. Take the books one by one; a bomb tapped here throws the cat.",
+      [crate("Foot", -1.3, 0, 0.9, 0.8, 1.0, 3), cushion("Seat", -1.3, 0.8, 0.8, 0.3, color=LEMON),
+       crate("Stand", -0.45, 0, 0.5, 0.7, 1.0, 2, dark=True), bomb("Bomb", -0.45, 0.7)]
+      + dominoes("Domino", 0.2, 5, 0.38, 0.9)
+      + [fire("Fire", 0.9, z=1.3), pond("Pond", -1.3, 1.6, z=-1.6, d=0.7), cat(-1.3, 1.1)],
+      [tap("Stand"), tap("Domino5", 0.6), tap("Domino4"), tap("Domino3"), tap("Domino2"),
+       tap("Domino1"), tap("Seat"), tap("Foot", 0.4)],
+      [tap("Bomb")])
+
+level(51, "The first question cube: it brings back the item taken last, in the cube's own place. "
+          "A bomb sits at the cat's side; the cube waits on the grass.",
+      [crate("Base", 0.3, 0, 0.8, 0.75, 1.0, 3), book("Book", 0.3, 0.75, 0.8, 0.3, color=LAVENDER),
+       crate("Stand", 1.15, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("Bomb", 1.15, 0.65),
+       gift("Gift", -0.7, 0, 0.6), qcube("QuestionCube", -1.7, 0, z=-0.4),
+       spikes("Spikes", -1.2, 1.8, z=1.5, d=0.6), cat(0.3, 1.05)],
+      [tap("Gift"), tap("QuestionCube", 0.4), tap("Gift", 0.5), tap("Stand"), tap("Book", 0.5),
+       tap("Base", 0.4)],
+      [tap("Bomb")])
+
+level(52, "The cat on a rock with a bomb beside it, books on the rock, a question cube on the grass "
+          "and the ring to ride down.",
+      [rock("Rock", 0.6, 1.1, 1.7, 1.1), bomb("Bomb", -0.05, 1.1), spikes("Spikes", 0.6, 2.4, z=-1.3, d=0.6),
+       book("BookA", 1.25, 1.1, 0.35, 0.3, 0.8, 0.6, MINT), book("BookB", 1.25, 1.4, 0.3, 0.25, 0.7, 0.5, CORAL),
+       qcube("QuestionCube", -1.6, 0, z=0.3), mover("Mover", -1.5, 0, z=-1.2), cat(0.75, 1.1)],
+      [tap("BookB"), tap("QuestionCube", 0.4), tap("BookB", 0.5), tap("BookA"), tap("Mover", 0.4)],
       [tap("Bomb")])
 
 
