@@ -311,15 +311,16 @@ level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits o
 
 # --- page 4 -----------------------------------------------------------------------------------
 
-level(49, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front. "
-          "Take the top floor, then the posts, then lower the cat floor by floor.",
+level(49, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front and a bomb high on the right. "
+          "Take the top floor, then the posts and the leg, then lower the cat floor by floor.",
       [crate("PostL", -0.95, 0, 0.3, 1.7, 1.0, 1.5), crate("PostR", 0.95, 0, 0.3, 1.7, 1.0, 1.5),
-       crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True),
-       plank("Lower", 0, 0.8, 2.2, 0.16, 1.0, 1.0), clock("Clock", 1.4, 0, z=-1.3),
-       plank("Upper", 0, 1.7, 2.2, 0.16, 1.0, 1.0), gift("Gift", 0.6, 1.86, 0.5),
-       pond("Pond", -1.9, 0.9), spikes("Spikes", 1.95, 0.8), cat(-0.3, 1.86)],
-      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Upper", 0.3), tap("PostL", 0.8),
-       tap("PostR", 0.3), tap("Lower", 0.4), tap("Block", 0.6)],
+       crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.8, 1.0, 1),
+       plank("Lower", -0.05, 0.8, 1.45, 0.16, 1.0, 1.0), clock("Clock", 1.4, 0, z=-1.3),
+       plank("Upper", 0, 1.7, 2.2, 0.16, 1.0, 1.0), gift("Gift", -0.65, 1.86, 0.5),
+       crate("Stand", 1.45, 0, 0.5, 1.4, 0.8, 2.5, dark=True), bomb("Bomb", 1.45, 1.4),
+       pond("Pond", -1.9, 0.9), spikes("Spikes", 2.2, 0.6, z=-0.6), cat(0.2, 1.86)],
+      [tap("Stand"), tap("Gift", 0.6), tap("Clock", 0.4), tap("Gift", 0.5), tap("Upper", 0.3), tap("PostL", 0.8),
+       tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
       [tap("PostL")])
 
 level(50, "A row of standing books leads from the cat's tower to a bomb at the end, and a brazier "
@@ -348,6 +349,46 @@ level(52, "The cat on a rock with a bomb beside it, books on the rock, a questio
        book("BookA", 1.25, 1.1, 0.35, 0.3, 0.8, 0.6, MINT), book("BookB", 1.25, 1.4, 0.3, 0.25, 0.7, 0.5, CORAL),
        qcube("QuestionCube", -1.6, 0, z=0.3), mover("Mover", -1.5, 0, z=-1.2), cat(0.75, 1.1)],
       [tap("BookB"), tap("QuestionCube", 0.4), tap("BookB", 0.5), tap("BookA"), tap("Mover", 0.4)],
+      [tap("Bomb")])
+
+level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, its ice on a lid, and a "
+          "cube that can bring a post back in its own place.",
+      [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
+       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1),
+       crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
+       qcube("QuestionCube", 1.8, 0, z=-0.5), gift("Gift", -2.0, 0, 0.55, z=-0.6),
+       spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
+      [tap("Lid"), tap("Gift", 0.5), tap("QuestionCube", 0.3), tap("Gift", 0.5), tap("Ice"),
+       tap("Board", 0.3), tap("PostR", 0.5), tap("PostL", 0.5)],
+      [tap("PostL")])
+
+level(54, "The first star: it clears everything within reach in one go, bombs included, without a "
+          "blast. Two bombs guard the cat's tower; take the far gift, then let the star sweep.",
+      [crate("Base", 0, 0, 0.8, 0.6, 1.0, 3), book("Book", 0, 0.6, 0.8, 0.3, color=CORAL),
+       crate("StandR", 0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 0.8, 0.5),
+       crate("StandL", -0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.8, 0.5),
+       crate("StarStand", 0, 0, 0.5, 0.35, 0.5, 1, z=-1.0), star("Star", 0, 0.35, z=-1.0),
+       gift("Gift", 1.9, 0, 0.6, z=0.4), spikes("Spikes", -1.9, 0.9), cat(0, 0.9)],
+      [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
+      [tap("BombL")])
+
+level(55, "Star and fire: two braziers flank a tower with a bomb at its side; the star sits high on a "
+          "shelf and must come down to the bomb before it sweeps.",
+      [crate("Foot", 0, 0, 0.8, 0.7, 1.0, 3), cushion("Seat", 0, 0.7, 0.75, 0.3, color=MINT),
+       crate("Stand", 0.82, 0, 0.4, 0.6, 1.0, 1.5, dark=True), bomb("Bomb", 0.82, 0.6),
+       fire("FireL", -1.15), fire("FireR", 1.85, z=0.4),
+       crate("StarStand", 0.2, 0, 0.5, 0.4, 0.5, 1, z=-1.1), star("Star", 0.2, 0.4, z=-1.1),
+       gift("Gift", -1.9, 0, 0.5, z=-1.2), cat(0, 1.0)],
+      [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
+      [tap("Bomb")])
+
+level(56, "Star and clock: a clock on the grass brings back the gift; the star in front of the tower "
+          "sweeps the tower and its bomb.",
+      [crate("Base", -0.6, 0, 0.8, 0.5, 1.0, 3), barrel("Drum", -0.6, 0.5, 0.75, 0.5),
+       crate("Stand", 0.2, 0, 0.45, 0.6, 1.0, 1.5, dark=True), bomb("Bomb", 0.2, 0.6),
+       star("Star", -0.4, 0, z=-1.0), clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.5, 0, 0.5, z=-1.2),
+       pond("Pond", -1.9, 1.0), cat(-0.6, 1.0)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Star", 0.4)],
       [tap("Bomb")])
 
 
