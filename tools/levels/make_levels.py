@@ -311,15 +311,14 @@ level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits o
 
 # --- page 4 -----------------------------------------------------------------------------------
 
-level(49, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front and a bomb high on the right. "
+level(49, "Shelves: two floors between tall posts, a bomb on the lower one, a block under it, a clock in front. "
           "Take the top floor, then the posts and the leg, then lower the cat floor by floor.",
       [crate("PostL", -0.95, 0, 0.3, 1.7, 1.0, 1.5), crate("PostR", 0.95, 0, 0.3, 1.7, 1.0, 1.5),
-       crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.8, 1.0, 1),
-       plank("Lower", -0.05, 0.8, 1.45, 0.16, 1.0, 1.0), clock("Clock", 1.4, 0, z=-1.3),
+       crate("Block", -0.3, 0, 0.7, 0.7, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.7, 1.0, 1),
+       plank("Lower", -0.05, 0.7, 1.45, 0.16, 1.0, 1.0), bomb("Bomb", 0.45, 0.86), clock("Clock", 1.4, 0, z=-1.3),
        plank("Upper", 0, 1.7, 2.2, 0.16, 1.0, 1.0), gift("Gift", -0.65, 1.86, 0.5),
-       crate("Stand", 1.45, 0, 0.5, 1.4, 0.8, 2.5, dark=True), bomb("Bomb", 1.45, 1.4),
-       pond("Pond", -1.9, 0.9), spikes("Spikes", 2.2, 0.6, z=-0.6), cat(0.2, 1.86)],
-      [tap("Stand"), tap("Gift", 0.6), tap("Clock", 0.4), tap("Gift", 0.5), tap("Upper", 0.3), tap("PostL", 0.8),
+       pond("Pond", -1.9, 0.9), spikes("Spikes", 2.2, 0.6, z=-0.6), cat(-0.3, 1.86)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Upper", 0.3), tap("PostL", 0.8),
        tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
       [tap("PostL")])
 
@@ -354,7 +353,7 @@ level(52, "The cat on a rock with a bomb beside it, books on the rock, a questio
 level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, its ice on a lid, and a "
           "cube that can bring a post back in its own place.",
       [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
-       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1),
+       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1), bomb("Bomb", -0.2, 1.86),
        crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
        qcube("QuestionCube", 1.8, 0, z=-0.5), gift("Gift", -2.0, 0, 0.55, z=-0.6),
        spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
@@ -376,7 +375,8 @@ level(55, "Star and fire: two braziers flank a tower with a bomb at its side; th
           "shelf and must come down to the bomb before it sweeps.",
       [crate("Foot", 0, 0, 0.8, 0.7, 1.0, 3), cushion("Seat", 0, 0.7, 0.75, 0.3, color=MINT),
        crate("Stand", 0.82, 0, 0.4, 0.6, 1.0, 1.5, dark=True), bomb("Bomb", 0.82, 0.6),
-       fire("FireL", -1.15), fire("FireR", 1.85, z=0.4),
+       crate("StandL", -0.75, 0, 0.4, 0.6, 0.6, 1.5, z=0.4), bomb("BombL", -0.8, 0.6, z=0.4),
+       fire("FireL", -1.75), fire("FireR", 1.85, z=0.4),
        crate("StarStand", 0.2, 0, 0.5, 0.4, 0.5, 1, z=-1.1), star("Star", 0.2, 0.4, z=-1.1),
        gift("Gift", -1.9, 0, 0.5, z=-1.2), cat(0, 1.0)],
       [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
