@@ -311,12 +311,12 @@ level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits o
 
 # --- page 4 -----------------------------------------------------------------------------------
 
-level(49, "Shelves: two floors between tall posts, a bomb on the lower one, a block under it, a clock in front. "
+level(49, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front. "
           "Take the top floor, then the posts and the leg, then lower the cat floor by floor.",
       [crate("PostL", -0.95, 0, 0.3, 1.7, 1.0, 1.5), crate("PostR", 0.95, 0, 0.3, 1.7, 1.0, 1.5),
-       crate("Block", -0.3, 0, 0.7, 0.7, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.7, 1.0, 1),
-       plank("Lower", -0.05, 0.7, 1.45, 0.16, 1.0, 1.0), bomb("Bomb", 0.45, 0.86), clock("Clock", 1.4, 0, z=-1.3),
-       plank("Upper", 0, 1.7, 2.2, 0.16, 1.0, 1.0), gift("Gift", -0.65, 1.86, 0.5),
+       crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.8, 1.0, 1),
+       plank("Lower", -0.05, 0.8, 1.45, 0.16, 1.0, 1.0), clock("Clock", 1.4, 0, z=-1.3),
+       plank("Upper", 0, 1.7, 2.2, 0.16, 1.0, 1.0), gift("Gift", 0.6, 1.86, 0.5),
        pond("Pond", -1.9, 0.9), spikes("Spikes", 2.2, 0.6, z=-0.6), cat(-0.3, 1.86)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Upper", 0.3), tap("PostL", 0.8),
        tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
@@ -377,7 +377,7 @@ level(55, "Star and fire: two braziers flank a tower with a bomb at its side; th
        crate("Stand", 0.82, 0, 0.4, 0.6, 1.0, 1.5, dark=True), bomb("Bomb", 0.82, 0.6),
        crate("StandL", -0.75, 0, 0.4, 0.6, 0.6, 1.5, z=0.4), bomb("BombL", -0.8, 0.6, z=0.4),
        fire("FireL", -1.75), fire("FireR", 1.85, z=0.4),
-       crate("StarStand", 0.2, 0, 0.5, 0.4, 0.5, 1, z=-1.1), star("Star", 0.2, 0.4, z=-1.1),
+       crate("StarStand", -0.3, 0, 0.5, 0.4, 0.5, 1, z=-1.05), star("Star", -0.3, 0.4, z=-1.05),
        gift("Gift", -1.9, 0, 0.5, z=-1.2), cat(0, 1.0)],
       [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
       [tap("Bomb")])
@@ -389,6 +389,46 @@ level(56, "Star and clock: a clock on the grass brings back the gift; the star i
        star("Star", -0.4, 0, z=-1.0), clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.5, 0, 0.5, z=-1.2),
        pond("Pond", -1.9, 1.0), cat(-0.6, 1.0)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Star", 0.4)],
+      [tap("Bomb")])
+
+level(57, "Star and mover: the cat on a rock between two bombs, a star at the rock's front edge and "
+          "the ring on the grass. Sweep the bombs away before riding down.",
+      [spikes("Spikes", 0, 3.0, z=1.6, d=0.6), rock("Rock", 0, 1.0, 2.4, 2.4, z=-0.2),
+       bomb("BombL", -0.75, 1.0), bomb("BombR", 0.75, 1.0), star("Star", 0, 1.0, z=-1.05),
+       book("Book", -1.0, 1.0, 0.35, 0.3, 0.8, 0.6, LAVENDER, z=-1.0), gift("Gift", 1.9, 0, 0.5, z=0.3),
+       mover("Mover", 1.8, 0, z=-1.1), cat(0, 1.0)],
+      [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
+      [tap("BombL")])
+
+level(58, "Star, ice and fire: the cat on a rock between two bombs, the ring on the grass beside a "
+          "brazier with its ice on a lid. Put out the fire, sweep the bombs, ride down.",
+      [rock("Rock", -0.9, 1.2, 2.2, 2.2, z=-0.3), bomb("BombL", -1.65, 1.2), bomb("BombR", -0.15, 1.2),
+       star("Star", -0.9, 1.2, z=-1.1), fire("Fire", 1.4), crate("Lid", 1.4, 0.5, 0.5, 0.8, 0.5, 0.8),
+       ice("Ice", 1.4, 1.3, 0.45), mover("Mover", 1.4, 0, z=-1.0), spikes("Spikes", -0.9, 2.2, z=1.4, d=0.5),
+       cat(-0.9, 1.2)],
+      [tap("Lid"), tap("Ice", 0.9), tap("Star", 0.4), tap("Mover", 0.6)],
+      [tap("BombR")])
+
+level(59, "Star and question cube: two bombs guard the tower, the cube waits on the grass and the "
+          "star on its stand in front.",
+      [crate("Base", 0.3, 0, 0.8, 0.6, 1.0, 3), cushion("Seat", 0.3, 0.6, 0.75, 0.3, color=LEMON),
+       crate("StandR", 1.1, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 1.1, 0.5),
+       crate("StandL", -0.5, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.5, 0.5),
+       crate("StarStand", 0.3, 0, 0.5, 0.35, 0.5, 1, z=-1.05), star("Star", 0.3, 0.35, z=-1.05),
+       book("Book", -1.7, 0, 0.7, 0.3, 0.9, 1.0, MINT), qcube("QuestionCube", -1.7, 0.3, z=0),
+       pond("Pond", 2.15, 0.7), cat(0.3, 0.9)],
+      [tap("QuestionCube"), tap("Book", 0.4), tap("QuestionCube", 0.5), tap("Book", 0.5),
+       tap("StarStand", 0.4), tap("Star", 0.6)],
+      [tap("BombL")])
+
+level(60, "The first nesting doll: it takes two taps. One stands on the grass, one on a crate, and a "
+          "bomb waits at the cat's side.",
+      [crate("Base", -0.4, 0, 0.7, 0.8, 1.0, 3), book("Book", -0.4, 0.8, 0.7, 0.3, color=MINT),
+       crate("Pillar", 0.42, 0, 0.6, 0.7, 1.0, 2, dark=True), bomb("Bomb", 0.42, 0.7),
+       doll("Doll", -1.6, 0, z=-0.2), crate("Shelf", 1.6, 0, 0.7, 0.6, 1.0, 2), doll("DollTop", 1.6, 0.6),
+       spikes("Spikes", -1.6, 1.0, z=1.3, d=0.6), cat(-0.4, 1.1)],
+      [tap("Doll"), tap("Doll", 0.5), tap("DollTop", 0.3), tap("DollTop", 0.5), tap("Shelf", 0.3),
+       tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
       [tap("Bomb")])
 
 
