@@ -317,7 +317,7 @@ level(49, "Shelves: two floors between tall posts, a block under the lower floor
        crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.8, 1.0, 1),
        plank("Lower", -0.05, 0.8, 1.45, 0.16, 1.0, 1.0), clock("Clock", 1.4, 0, z=-1.3),
        plank("Upper", 0, 1.7, 2.2, 0.16, 1.0, 1.0), gift("Gift", 0.6, 1.86, 0.5),
-       pond("Pond", -1.9, 0.9), spikes("Spikes", 2.2, 0.6, z=-0.6), cat(-0.3, 1.86)],
+       pond("Pond", -1.6, 0.9), spikes("Spikes", 1.7, 0.6, z=0.3, d=1.0), cat(-0.3, 1.86)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Upper", 0.3), tap("PostL", 0.8),
        tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
       [tap("PostL")])
@@ -394,7 +394,7 @@ level(56, "Star and clock: a clock on the grass brings back the gift; the star i
 level(57, "Star and mover: the cat on a rock between two bombs, a star at the rock's front edge and "
           "the ring on the grass. Sweep the bombs away before riding down.",
       [spikes("Spikes", 0, 3.0, z=1.6, d=0.6), rock("Rock", 0, 1.0, 2.4, 2.4, z=-0.2),
-       bomb("BombL", -0.75, 1.0), bomb("BombR", 0.75, 1.0), star("Star", 0, 1.0, z=-1.05),
+       bomb("BombL", -0.75, 1.0), bomb("BombR", 0.75, 1.0), star("Star", 0, 1.0, z=-1.35),
        book("Book", -1.0, 1.0, 0.35, 0.3, 0.8, 0.6, LAVENDER, z=-1.0), gift("Gift", 1.9, 0, 0.5, z=0.3),
        mover("Mover", 1.8, 0, z=-1.1), cat(0, 1.0)],
       [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
@@ -403,7 +403,7 @@ level(57, "Star and mover: the cat on a rock between two bombs, a star at the ro
 level(58, "Star, ice and fire: the cat on a rock between two bombs, the ring on the grass beside a "
           "brazier with its ice on a lid. Put out the fire, sweep the bombs, ride down.",
       [rock("Rock", -0.9, 1.2, 2.2, 2.2, z=-0.3), bomb("BombL", -1.65, 1.2), bomb("BombR", -0.15, 1.2),
-       star("Star", -0.9, 1.2, z=-1.1), fire("Fire", 1.4), crate("Lid", 1.4, 0.5, 0.5, 0.8, 0.5, 0.8),
+       star("Star", -0.9, 1.2, z=-1.35), fire("Fire", 1.4), crate("Lid", 1.4, 0.5, 0.5, 0.8, 0.5, 0.8),
        ice("Ice", 1.4, 1.3, 0.45), mover("Mover", 1.4, 0, z=-1.0), spikes("Spikes", -0.9, 2.2, z=1.4, d=0.5),
        cat(-0.9, 1.2)],
       [tap("Lid"), tap("Ice", 0.9), tap("Star", 0.4), tap("Mover", 0.6)],
@@ -429,6 +429,38 @@ level(60, "The first nesting doll: it takes two taps. One stands on the grass, o
        spikes("Spikes", -1.6, 1.0, z=1.3, d=0.6), cat(-0.4, 1.1)],
       [tap("Doll"), tap("Doll", 0.5), tap("DollTop", 0.3), tap("DollTop", 0.5), tap("Shelf", 0.3),
        tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
+      [tap("Bomb")])
+
+level(61, "Dolls and a star: two dolls stand beside the cat's tower between two bombs; the star in "
+          "front sweeps dolls, bombs and tower at once, so open the far doll first.",
+      [crate("Base", 0, 0, 0.8, 0.6, 1.0, 3), book("Book", 0, 0.6, 0.8, 0.3, color=LAVENDER),
+       crate("StandR", 0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 0.8, 0.5),
+       crate("StandL", -0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.8, 0.5),
+       doll("DollNear", 0.9, 0, z=-1.0), crate("StarStand", 0, 0, 0.5, 0.35, 0.5, 1, z=-1.05),
+       star("Star", 0, 0.35, z=-1.05), doll("DollFar", -2.0, 0, z=0.2), pond("Pond", 2.1, 0.7, z=0.4),
+       cat(0, 0.9)],
+      [tap("DollFar"), tap("DollFar", 0.5), tap("StarStand", 0.3), tap("Star", 0.6)],
+      [tap("BombR")])
+
+level(62, "Doll, clock and mover: the cat on a rock over spikes with a bomb beside it, a doll and a "
+          "clock on the grass, the ring to ride down.",
+      [spikes("Spikes", 0.9, 2.2, d=1.8), rock("Rock", 0.9, 1.3, 1.8, 1.2),
+       bomb("Bomb", 0.35, 1.3), doll("Doll", -1.5, 0, z=0.4), clock("Clock", -1.6, 0, z=-1.0),
+       gift("Gift", 1.55, 1.3, 0.45), mover("Mover", -0.4, 0, z=-1.4), cat(1.1, 1.3)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Doll", 0.3), tap("Doll", 0.5),
+       tap("Mover", 0.4)],
+      [tap("Bomb")])
+
+level(63, "Everything at once: the cat over the left post of a bridge, a brazier under the board "
+          "with its ice on a lid, a bomb and a doll on the right and a star to clear them.",
+      [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
+       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1),
+       crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
+       bomb("Bomb", -0.2, 1.86), crate("Stand", 1.9, 0, 0.6, 0.5, 0.8, 1.5, z=-0.2),
+       doll("Doll", 1.9, 0.5, z=-0.2), star("Star", 1.6, 0, z=-1.3),
+       spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
+      [tap("Lid"), tap("Ice", 0.8), tap("Doll", 0.3), tap("Doll", 0.5), tap("Star", 0.3),
+       tap("Board", 0.4), tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("Bomb")])
 
 
