@@ -445,8 +445,8 @@ level(61, "Dolls and a star: two dolls stand beside the cat's tower between two 
 level(62, "Doll, clock and mover: the cat on a rock over spikes with a bomb beside it, a doll and a "
           "clock on the grass, the ring to ride down.",
       [spikes("Spikes", 0.9, 2.2, d=1.8), rock("Rock", 0.9, 1.3, 1.8, 1.2),
-       bomb("Bomb", 0.15, 1.3), doll("Doll", -1.5, 0, z=0.4), clock("Clock", -1.6, 0, z=-1.0),
-       gift("Gift", 1.55, 1.3, 0.45), mover("Mover", -0.4, 0, z=-1.4), cat(0.95, 1.3)],
+       bomb("Bomb", 0.15, 1.3), doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
+       gift("Gift", 1.55, 1.3, 0.45), mover("Mover", -0.9, 0, z=-1.5), cat(0.95, 1.3)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Doll", 0.3), tap("Doll", 0.5),
        tap("Mover", 0.4)],
       [tap("Bomb")])
