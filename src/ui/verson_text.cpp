@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/app/application.h"
+#include "platform/core/game_object.h"  // the body of GetComponent
 
 namespace velloran {
 

@@ -1,5 +1,5 @@
-// The shipped levels, played for real: each pile stands still until touched, and the planned taps
-// bring the cat down on its feet.
+// The shipped levels, played for real: each pile stands still until touched, its stored winning
+// line brings the cat down on its feet with three stars and its losing line loses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "game/game_control.h"
 #include "items/cat.h"
 #include "items/item_info.h"
+#include "level_lines.h"
 #include "level_player.h"
 
 namespace velloran::testing {
@@ -16,59 +17,68 @@ namespace {
 using levelcheck::LevelPlayer;
 using levelcheck::Outcome;
 
-struct LevelPlan {
-  int level;
-  int items;
-  /// The authored names of the items to tap, in order.
-  std::vector<std::string> taps;
-};
+/// The numbered levels that have stored lines, found in the game's content.
+std::vector<int> LevelsWithLines() {
+  std::vector<int> out;
+  for (int index = 0; index < 64; ++index) {
+    if (!levelcheck::LinesFile("", index).empty()) out.push_back(index);
+  }
+  return out;
+}
 
-const LevelPlan kPlans[] = {
-    {0, 2, {"GiftBox", "Crate"}},
-    {1, 3, {"Book", "CrateB", "CrateA"}},
-    {2, 5, {"LeftGift", "RightGift", "Plank"}},
-    {3, 4, {"Cushion", "Plank"}},
-    {4, 4, {"GiftBox", "Cushion", "Book", "Crate"}},
-    {5, 7, {"LeftCushion", "RightCushion", "Plank"}},
-    {6, 6, {"GiftBox", "Book", "Crate", "Plank"}},
-    {7, 8, {"GiftBox", "Cushion", "UpperPlank", "LowerPlank"}},
-};
-
-class LevelsTest : public ::testing::TestWithParam<LevelPlan> {
+class LevelsTest : public ::testing::TestWithParam<int> {
  protected:
   LevelsTest() { ItemInfo::guideIndex.clear(); }
   ~LevelsTest() override { ItemInfo::guideIndex.clear(); }
+
+  levelcheck::Lines Lines() {
+    levelcheck::Lines lines;
+    std::string why;
+    EXPECT_TRUE(levelcheck::LoadLines(levelcheck::LinesFile("", GetParam()), lines, &why)) << why;
+    return lines;
+  }
 };
 
-TEST_P(LevelsTest, StandsStillUntouchedAndThePlannedTapsWin) {
-  const LevelPlan& plan = GetParam();
+TEST_P(LevelsTest, StandsStillUntouchedAndItsWinLineBringsTheCatDownOnItsFeet) {
+  const int level = GetParam();
+  const levelcheck::Lines lines = Lines();
   LevelPlayer player;
   std::string why;
-  ASSERT_TRUE(player.StartLevel(plan.level, &why)) << why;
-  EXPECT_EQ(player.control().gameItemCount, plan.items);
+  ASSERT_TRUE(player.StartLevel(level, &why)) << why;
+  EXPECT_GT(player.control().gameItemCount, 0);
 
   std::string mover;
   const float moved = player.Stillness(5, &mover);
   EXPECT_LT(moved, 0.005f) << mover << " moved " << moved << " m untouched";
-  EXPECT_EQ(player.outcome(), Outcome::Pending);
+  EXPECT_EQ(player.outcome(), Outcome::Pending) << "nothing was tapped";
   EXPECT_TRUE(player.control().isGaming);
 
   player.CloseDialogs();
-  for (const std::string& item : plan.taps) {
-    ASSERT_TRUE(player.TapItem(item, &why)) << why;
-    player.Settle();
-  }
-  EXPECT_EQ(player.RunToResult(), Outcome::Won);
+  const levelcheck::LineResult won = levelcheck::PlayTaps(player, lines.win);
+  ASSERT_EQ(won.error, "");
+  EXPECT_EQ(won.outcome, Outcome::Won);
   ASSERT_TRUE(Cat::Instance);
   EXPECT_LT(Cat::Instance->TiltDegrees(), 15) << "on its feet";
-  EXPECT_EQ(player.control().clickItemCount, static_cast<int>(plan.taps.size()));
-  EXPECT_GE(player.control().GetLevelStar(plan.level), 1);
-  EXPECT_EQ(player.control().GetLevelStar(plan.level + 1), 0) << "the next level is open";
+  EXPECT_EQ(won.removed, won.counted) << "every counted item taken";
+  EXPECT_GE(player.control().GetLevelStar(level), 2);
+  EXPECT_EQ(player.control().GetLevelStar(level + 1), 0) << "the next level is open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelsTest, ::testing::ValuesIn(kPlans), [](const auto& info) {
-  return "Level" + std::to_string(info.param.level + 1);
-});
+// The stored lines as the level checker plays them: from a fresh start, on time.
+TEST_P(LevelsTest, ItsStoredLinesWinWithThreeStarsAndLose) {
+  const levelcheck::Lines lines = Lines();
+  const levelcheck::LineResult won = levelcheck::PlayLine(GetParam(), lines.win);
+  EXPECT_EQ(won.error, "");
+  EXPECT_EQ(won.outcome, Outcome::Won);
+  EXPECT_EQ(won.stars, 3) << levelcheck::Describe(won);
+  EXPECT_LE(won.time, static_cast<float>(won.counted));
+  const levelcheck::LineResult lost = levelcheck::PlayLine(GetParam(), lines.lose);
+  EXPECT_EQ(lost.error, "");
+  EXPECT_EQ(lost.outcome, Outcome::Lost) << levelcheck::Describe(lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelsTest, ::testing::ValuesIn(LevelsWithLines()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
 
 // The pond is there for a reason: pulling the crate out from under the bridge tips the cat in.
 TEST(LevelHazardsTest, ACarelessTapOnTheBridgeLevelDropsTheCatInThePond) {

@@ -11,6 +11,7 @@
 #include "game/game_control.h"
 #include "game/register_game_components.h"
 #include "items/item_info.h"
+#include "level_lines.h"
 #include "level_player.h"
 #include "platform/app/platform_setup.h"
 #include "platform/app/scene_manager.h"
@@ -96,10 +97,9 @@ TEST_F(ShippedGameTest, ALevelsRecordingIsNotSilent) {
   ASSERT_TRUE(device->StartRecording(file));
   ASSERT_TRUE(player.StartLevel(0));
   player.CloseDialogs();
-  ASSERT_TRUE(player.TapItem("GiftBox"));
-  player.Settle();
-  ASSERT_TRUE(player.TapItem("Crate"));
-  EXPECT_EQ(player.RunToResult(), levelcheck::Outcome::Won);
+  levelcheck::Lines lines;
+  ASSERT_TRUE(levelcheck::LoadLines(levelcheck::LinesFile("", 0), lines, nullptr));
+  EXPECT_EQ(levelcheck::PlayTaps(player, lines.win).outcome, levelcheck::Outcome::Won);
   player.Advance(1);
   ASSERT_TRUE(device->StopRecording());
 

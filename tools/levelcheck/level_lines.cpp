@@ -63,6 +63,7 @@ LineResult Finish(LevelPlayer& player) {
   result.time = gc.gameTime;
   result.removed = gc.clickItemCount;
   result.counted = gc.gameItemCount;
+  result.played = player.engine().clock().time - player.startedAt();
   if (result.outcome == Outcome::Won)
     result.stars = GameControl::LevelStarRating(gc.gameTime, gc.gameItemCount, gc.clickItemCount);
   return result;
@@ -109,6 +110,11 @@ LineResult PlayLine(int index, const std::vector<Tap>& taps, const std::string& 
   LineResult result;
   if (!player.StartLevel(index, &result.error)) return result;
   player.CloseDialogs();
+  return PlayTaps(player, taps);
+}
+
+LineResult PlayTaps(LevelPlayer& player, const std::vector<Tap>& taps) {
+  LineResult result;
   platform::Engine& engine = player.engine();
   const float start = player.control().gameStartTime;
   float last = start > 0 ? start : engine.clock().time;

@@ -35,6 +35,8 @@ struct LineResult {
   float time = 0;
   int removed = 0;
   int counted = 0;
+  /// Game seconds the replay ran, from the level's start to its result.
+  float played = 0;
   /// Set when the line could not be played out (a tap that could not be made, a level that did
   /// not start); the outcome is then meaningless.
   std::string error;
@@ -42,6 +44,10 @@ struct LineResult {
 
 /// After the last tap a line plays on this long at most for the result.
 inline constexpr float kPlayOnSeconds = 15;
+
+/// Plays `taps` on the level `player` has started (dialogs closed), each at its time, then plays
+/// on until the result.
+LineResult PlayTaps(LevelPlayer& player, const std::vector<Tap>& taps);
 
 /// Plays `taps` on a fresh start of level `index` (fresh installation, fresh physics), so the
 /// result does not depend on what was played before.

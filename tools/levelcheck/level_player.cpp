@@ -99,6 +99,7 @@ bool LevelPlayer::StartLevel(int index, std::string* why) {
     return false;
   }
   gc->curLevel = index;
+  startedAt_ = engine_->clock().time;
   gc->GameStart();
   GameObject* built = nullptr;
   if (gc->itemPosition) {
@@ -127,6 +128,7 @@ bool LevelPlayer::StartLevel(const std::string& asset, std::string* why) {
     return false;
   }
   gc->curLevel = 0;
+  startedAt_ = engine_->clock().time;
   // A check level introduces no encyclopedia entry: level 0's counts as seen.
   if (const auto guide = ItemInfo::itemGuide.find(0);
       guide != ItemInfo::itemGuide.end() &&

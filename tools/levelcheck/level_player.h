@@ -43,6 +43,8 @@ class LevelPlayer {
   /// The same for a level asset outside the numbered ones ("Test/Bombs"): level 0 is started,
   /// and its pile is swapped for the asset before anything has moved.
   bool StartLevel(const std::string& asset, std::string* why = nullptr);
+  /// Game time at which the last level was started.
+  float startedAt() const { return startedAt_; }
   /// Presses the close button of every tips dialog open (the first-time prompts).
   void CloseDialogs();
   void Advance(float seconds);
@@ -73,6 +75,7 @@ class LevelPlayer {
   bool ScreenPointOn(const platform::GameObject& holder, glm::vec2& point);
   void Press(glm::vec2 screenPoint);
 
+  float startedAt_ = 0;
   std::filesystem::path dataDir_;
   platform::CommandLine commandLine_;
   platform::PlatformHandles handles_;
