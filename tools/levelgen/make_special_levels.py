@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the harder levels (Items/32..63) and their stored lines (Solutions/<index>.json).
+"""Writes the levels of the special objects (Items/32..63) and their stored lines
+(Solutions/<index>.json).
 
 Each level is a short list of pieces built with the helpers below; run from the repository root:
-    python3 tools/levels/make_levels.py [INDEX...]
+    tools/levelgen/make_special_levels.py [INDEX...]
 The committed JSON is what ships; this script only keeps the numbers in one readable place.
 """
 import json
