@@ -59,7 +59,8 @@ TEST_P(LevelsTest, StandsStillUntouchedAndItsWinLineBringsTheCatDownOnItsFeet) {
   EXPECT_EQ(won.outcome, Outcome::Won);
   ASSERT_TRUE(Cat::Instance);
   EXPECT_LT(Cat::Instance->TiltDegrees(), 15) << "on its feet";
-  EXPECT_EQ(won.removed, won.counted) << "every counted item taken";
+  // A star also counts what its blast clears beyond the counted items (bombs).
+  EXPECT_GE(won.removed, won.counted) << "every counted item taken";
   EXPECT_GE(player.control().GetLevelStar(level), 2);
   EXPECT_EQ(player.control().GetLevelStar(level + 1), 0) << "the next level is open";
 }

@@ -1,0 +1,488 @@
+#!/usr/bin/env python3
+"""Writes the levels of the special objects (Items/32..63) and their stored lines
+(Solutions/<index>.json).
+
+Each level is a short list of pieces built with the helpers below; run from the repository root:
+    tools/levelgen/make_special_levels.py [INDEX...]
+The committed JSON is what ships; this script only keeps the numbers in one readable place.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+
+MINT, CORAL, LEMON, LAVENDER, INK = "#7ED6B2", "#FF8A7A", "#FFD166", "#B8A4FF", "#3D3552"
+
+
+def body(name, prefab, x, y, size, mass, z=0.0, color=None, color_path=None, rot=None):
+    node = {
+        "name": name,
+        "prefab": "Prefabs/Items/" + prefab,
+        "transform": {"position": [round(x, 3), round(y, 3), round(z, 3)],
+                      "scale": [round(s, 3) for s in size]},
+        "set": [{"path": "", "type": "Rigidbody", "mass": mass}],
+    }
+    if rot:
+        node["transform"]["rotation"] = rot
+    if color:
+        node["set"].append({"path": color_path or "", "type": "MeshRenderer", "color": color})
+    return node
+
+
+# Boxes are placed by their bottom (y0) so stacks read as heights.
+def crate(name, x, y0, w, h, d=1.0, mass=2.0, z=0.0, dark=False):
+    return body(name, "DarkCrate" if dark else "Crate", x, y0 + h / 2, [w, h, d], mass, z)
+
+
+def plank(name, x, y0, w, h=0.2, d=1.0, mass=1.2, z=0.0, rot=None):
+    return body(name, "Plank", x, y0 + h / 2, [w, h, d], mass, z, rot=rot)
+
+
+def book(name, x, y0, w, h, d=0.9, mass=1.0, color=MINT, z=0.0):
+    return body(name, "Book", x, y0 + h / 2, [w, h, d], mass, z, color, "Cover")
+
+
+def cushion(name, x, y0, w, h, d=0.8, mass=0.5, color=LAVENDER, z=0.0):
+    return body(name, "Cushion", x, y0 + h / 2, [w, h, d], mass, z, color)
+
+
+def gift(name, x, y0, s, mass=0.8, z=0.0):
+    return body(name, "GiftBox", x, y0 + s / 2, [s, s, s], mass, z)
+
+
+def barrel(name, x, y0, w, h, mass=2.5, z=0.0):
+    return body(name, "Barrel", x, y0 + h / 2, [w, h, w], mass, z)
+
+
+def ice(name, x, y0, s=0.6, mass=1.0, z=0.0):
+    return body(name, "Ice", x, y0 + s / 2, [s, s, s], mass, z)
+
+
+def special(name, prefab, x, y, z=0.0, extra=None):
+    node = {"name": name, "prefab": "Prefabs/Items/" + prefab,
+            "transform": {"position": [round(x, 3), round(y, 3), round(z, 3)]}}
+    if extra:
+        node.update(extra)
+    return node
+
+
+def bomb(name, x, y0, z=0.0):
+    return special(name, "Bomb", x, y0 + 0.4, z)
+
+
+def fire(name, x, z=0.0, y0=0.0):
+    return special(name, "Fire", x, y0 + 0.25, z)
+
+
+def clock(name, x, y0, z=0.0):
+    return special(name, "Clock", x, y0 + 0.5, z)
+
+
+def qcube(name, x, y0, z=0.0):
+    return special(name, "QuestionCube", x, y0 + 0.45, z)
+
+
+def star(name, x, y0, z=0.0):
+    return special(name, "Star", x, y0 + 0.35, z)
+
+
+def doll(name, x, y0, z=0.0):
+    return special(name, "Matryoshka", x, y0 + 0.6, z)
+
+
+def mover(name, x, y0, z=0.0):
+    return special(name, "CatMove", x, y0 + 0.08, z)
+
+
+def spikes(name, x, w, z=0.0, d=1.6):
+    return {"name": name, "prefab": "Prefabs/Scenery/Spikes",
+            "transform": {"position": [x, 0, z], "scale": [w, 1, d]}}
+
+
+def pond(name, x, w, z=0.0, d=1.6):
+    return {"name": name, "prefab": "Prefabs/Scenery/Water",
+            "transform": {"position": [x, 0, z], "scale": [w, 1, d]}}
+
+
+def cat(x, y, z=0.0):
+    return {"name": "Cat", "prefab": "Prefabs/LevelCat", "transform": {"position": [x, y, z]}}
+
+
+def tap(name, after=None):
+    return {"tap": name} if after is None else {"tap": name, "after": after}
+
+
+def bridge(prefix, x, span, height, top=None, post_w=0.4, dark=False, d=1.0):
+    """Two posts and a plank across them; `top` is a piece placed on the plank."""
+    out = [crate(prefix + "PostL", x - span / 2, 0, post_w, height, d, 1.5, dark=dark),
+           crate(prefix + "PostR", x + span / 2, 0, post_w, height, d, 1.5, dark=dark),
+           plank(prefix + "Plank", x, height, span + post_w + 0.2, 0.16, d, 1.0)]
+    return out + ([top(height + 0.16)] if top else [])
+
+
+def dominoes(prefix, x0, n, step=0.45, h=1.0, colors=(MINT, CORAL, LEMON, LAVENDER)):
+    return [book(prefix + str(i + 1), x0 + i * step, 0, 0.16, h, 0.8, 0.6, colors[i % len(colors)])
+            for i in range(n)]
+
+
+def rock(name, x, h, w=0.9, d=1.1, z=0.0):
+    """A stone column of the scenery: no body, so it never falls and is never tapped."""
+    return {"name": name, "transform": {"position": [x, h / 2, z]},
+            "components": [{"type": "BoxCollider", "size": [w, h, d], "friction": 0.7,
+                            "bounciness": 0}],
+            "children": [{"name": "Stone", "transform": {"scale": [w, h, d]},
+                          "components": [{"type": "MeshRenderer", "mesh": "roundedBox",
+                                          "color": "#8A8494", "roundness": 0.25}]}]}
+
+LEVELS = {}
+
+
+def level(index, comment, pieces, win, lose):
+    LEVELS[index] = (comment, pieces, win, lose)
+
+
+# --- page 3 -----------------------------------------------------------------------------------
+
+level(32, "The first bomb: it rests on a pillar right beside the cat. Drop it to the grass and let "
+          "it roll away before bringing the cat down.",
+      [crate("Base", -0.4, 0, 0.7, 0.8, mass=3), book("Book", -0.4, 0.8, 0.7, 0.3, color=CORAL),
+       crate("Pillar", 0.42, 0, 0.6, 1.1, mass=2, dark=True), bomb("Bomb", 0.42, 1.1),
+       gift("Gift", -1.5, 0, 0.7), cushion("Cushion", -1.5, 0.7, 0.7, 0.35, color=LEMON),
+       cat(-0.4, 1.1)],
+      [tap("Pillar"), tap("Cushion", 0.5), tap("Gift"), tap("Book"), tap("Base", 0.4)],
+      [tap("Bomb")])
+
+level(33, "A tower of three under the cat, a bomb on each side shelf and a bridge on the left. "
+          "Bombs roll away to the back right once they reach the grass.",
+      [crate("Foot", 0.0, 0, 1.0, 0.6, mass=3), book("Middle", 0.0, 0.6, 0.8, 0.3, color=LAVENDER),
+       cushion("Top", 0.0, 0.9, 0.7, 0.3, color=MINT),
+       crate("Shelf", 0.85, 0, 0.5, 1.2, mass=2, dark=True), bomb("Bomb", 0.85, 1.2),
+       crate("BackShelf", 1.0, 0, 0.5, 0.7, mass=2, z=1.1), bomb("BackBomb", 1.0, 0.7, z=1.1)]
+      + bridge("", -1.7, 1.0, 0.8, lambda y: gift("Gift", -1.7, y, 0.6))
+      + [spikes("Spikes", 2.2, 0.8), cat(0.0, 1.2)],
+      [tap("Shelf"), tap("BackShelf", 0.4), tap("Gift", 0.6), tap("Plank"), tap("PostL"), tap("PostR"),
+       tap("Top"), tap("Middle"), tap("Foot", 0.4)],
+      [tap("Bomb")])
+
+level(34, "A bomb on a stand at the cat's right, a shelf with a gift beyond it, a pond on the left. "
+          "Take the stand and the bomb drops and rolls away; tapped, it throws the cat.",
+      [barrel("Barrel", -0.9, 0, 0.8, 0.9), book("Book", -0.9, 0.9, 0.8, 0.25, color=LEMON),
+       crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75)]
+      + bridge("Shelf", 1.3, 1.0, 1.05, lambda y: gift("Gift", 1.3, y, 0.55))
+      + [pond("Pond", -2.2, 0.9), cat(-0.9, 1.15)],
+      [tap("Stand"), tap("Gift", 0.6), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
+       tap("Book"), tap("Barrel", 0.4)],
+      [tap("Bomb")])
+
+level(35, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
+          "Open the arch, then lower the cat one floor at a time.",
+      [crate("Foot", 0, 0, 1.4, 0.5, 1.1, 4), crate("ArchL", -0.55, 0.5, 0.3, 0.7, 1.0, 1),
+       crate("ArchR", 0.55, 0.5, 0.3, 0.7, 1.0, 1), crate("Inner", 0, 0.5, 0.6, 0.7, 1.0, 1.5, dark=True),
+       plank("Lintel", 0, 1.2, 1.4, 0.16, 1.0, 1.0),
+       crate("Pillar", 1.12, 0, 0.6, 0.96, 0.6, 2, dark=True, z=0.35), bomb("Bomb", 1.12, 0.96, z=0.35),
+       spikes("SpikesL", -2.1, 0.8), spikes("SpikesR", 2.2, 0.7, z=-0.2), cat(0.25, 1.36)],
+      [tap("Pillar"), tap("ArchL", 0.5), tap("ArchR"), tap("Lintel"), tap("Inner", 0.5), tap("Foot", 0.5)],
+      [tap("Bomb")])
+
+level(36, "The first fire: a plank bridge with the cat over its left post and a brazier burning under "
+          "its right end. Lift the bridge board first; a post taken too early tips the cat off.",
+      [crate("PostL", -0.8, 0, 0.7, 1.0, 1.0, 2), crate("PostR", 1.2, 0, 0.5, 1.0, 1.0, 2, dark=True),
+       plank("Board", 0.2, 1.0, 2.8, 0.16, 1.0, 1.0), fire("Fire", 0.35),
+       gift("Gift", 1.2, 1.16, 0.5), spikes("Spikes", -2.0, 0.9), cat(-0.55, 1.16)],
+      [tap("Gift"), tap("Board", 0.4), tap("PostR", 0.5), tap("PostL", 0.5)],
+      [tap("PostL")])
+
+level(37, "Mirror of the fire bridge with a bomb: the cat over the right post, a brazier under the left "
+          "end, a bomb on a stand at the cat's right that must drop and roll away first.",
+      [crate("PostL", -1.2, 0, 0.5, 1.0, 1.0, 2, dark=True), crate("PostR", 0.6, 0, 0.7, 1.0, 1.0, 2),
+       plank("Board", -0.3, 1.0, 2.6, 0.16, 1.0, 1.0), fire("Fire", -0.35),
+       crate("Stand", 1.45, 0, 0.5, 0.76, 1.0, 2), bomb("Bomb", 1.45, 0.76),
+       cushion("Cushion", -1.2, 1.16, 0.5, 0.3, color=CORAL), cat(0.6, 1.16)],
+      [tap("Stand"), tap("Cushion", 0.4), tap("Board", 0.3), tap("PostL", 0.5), tap("PostR", 0.5)],
+      [tap("Bomb")])
+
+level(38, "A narrow tower between two braziers, a bomb at its side and a row of standing books. "
+          "Bring the cat straight down; a blast pushes it into the flames.",
+      [crate("Foot", 0, 0, 0.8, 0.5, 1.0, 3), barrel("Drum", 0, 0.5, 0.75, 0.6),
+       book("Cap", 0, 1.1, 0.75, 0.2, color=MINT), fire("FireL", -0.95), spikes("Spikes", 1.6, 0.8, z=-0.5),
+       crate("Stand", 0.8, 0, 0.5, 0.9, 0.7, 2, z=0.55), bomb("Bomb", 0.8, 0.9, z=0.5)]
+      + dominoes("Book", -2.3, 3, 0.35, 0.9)
+      + [cat(0, 1.3)],
+      [tap("Stand"), tap("Book1", 0.5), tap("Book2"), tap("Book3"), tap("Cap"), tap("Drum"),
+       tap("Foot", 0.4)],
+      [tap("Bomb")])
+
+level(39, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
+          "join and spikes beyond the right end.",
+      [crate("PostA", -1.5, 0, 0.6, 0.9, 1.0, 2), crate("PostB", -0.1, 0, 0.4, 0.9, 1.0, 1.5, dark=True),
+       crate("PostC", 1.4, 0, 0.5, 0.9, 1.0, 2),
+       plank("BoardL", -0.925, 0.9, 1.65, 0.16, 1.0, 0.8), plank("BoardR", 0.775, 0.9, 1.75, 0.16, 1.0, 0.8),
+       fire("Fire", 0.65, z=-0.1), gift("Gift", 1.35, 1.06, 0.5), spikes("Spikes", 2.25, 0.6),
+       crate("Stand", -2.2, 0, 0.4, 0.66, 0.6, 1.5, dark=True, z=0.4), bomb("Bomb", -2.2, 0.66, z=0.4),
+       cat(-1.45, 1.06)],
+      [tap("Stand"), tap("Gift", 0.6), tap("BoardR", 0.4), tap("PostC", 0.3), tap("BoardL", 0.3), tap("PostB", 0.4),
+       tap("PostA", 0.5)],
+      [tap("PostA")])
+
+level(40, "A tower of four books with a bomb on each side, a pond on the left and spikes on the right.",
+      [book("Book1", -0.3, 0, 1.0, 0.35, 1.0, 1.5, LAVENDER), book("Book2", -0.3, 0.35, 0.9, 0.35, 1.0, 1.2, MINT),
+       book("Book3", -0.3, 0.7, 0.8, 0.35, 1.0, 1.0, CORAL),
+       crate("StandR", 0.55, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("BombR", 0.55, 0.65)]
+      + bridge("Shelf", 1.5, 0.7, 0.7, lambda y: gift("Gift", 1.5, y, 0.5), post_w=0.3)
+      + [pond("Pond", -1.9, 1.0), spikes("Spikes", 2.35, 0.4), cat(-0.3, 1.05)],
+      [tap("StandR"), tap("Gift", 0.5), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
+       tap("Book3"), tap("Book2"), tap("Book1", 0.4)],
+      [tap("BombR")])
+
+level(41, "A see-saw on props: the cat on the left end, a crate on the right. Lift the beam and both "
+          "ends drop onto their props; take the weight first and the cat slides into the pond.",
+      [crate("Fulcrum", 0, 0, 0.4, 0.7, 1.0, 2, dark=True), crate("PropL", -1.1, 0, 0.6, 0.7, 1.0, 1.5),
+       crate("PropR", 1.1, 0, 0.6, 0.7, 1.0, 1.5), plank("Beam", 0, 0.7, 2.8, 0.16, 1.0, 1.0),
+       crate("Stand", -1.85, 0.05, 0.4, 0.41, 0.6, 1.5, dark=True, z=0.35), bomb("Bomb", -1.85, 0.46, z=0.35),
+       crate("Weight", 1.1, 0.86, 0.6, 0.6, 1.0, 2.0), pond("Pond", -2.15, 0.7), cat(-1.05, 0.86)],
+      [tap("Stand"), tap("Beam", 0.6), tap("Weight", 0.4), tap("Fulcrum"), tap("PropR"), tap("PropL", 0.5)],
+      [tap("PropL"), tap("Weight")])
+
+level(42, "The first ice: a bomb sits beside the cat and the grass it would roll across holds a "
+          "brazier. Drop the ice into the flames first, then let the bomb go.",
+      [barrel("Barrel", -0.9, 0, 0.8, 0.9), book("Book", -0.9, 0.9, 0.8, 0.25, color=MINT),
+       crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75),
+       fire("Fire", 1.0, z=0.7), crate("Lid", 1.0, 0.5, 0.5, 0.8, 0.5, 0.8, z=0.7), ice("Ice", 1.0, 1.3, 0.45, z=0.7),
+       spikes("Spikes", -2.1, 0.7), cat(-0.9, 1.15)],
+      [tap("Lid"), tap("Stand", 0.8), tap("Ice", 0.6), tap("Book", 0.4), tap("Barrel", 0.4)],
+      [tap("Bomb")])
+
+level(43, "The first mover: the cat is stuck on a post standing in spikes; the glowing ring on the "
+          "dock carries it across. Take the post only once the cat has gone.",
+      [spikes("Spikes", -0.9, 1.7, d=1.8), crate("Post", -0.9, 0.4, 1.5, 1.0, 1.0, 3, dark=True),
+       bomb("Bomb", -0.4, 1.4),
+       crate("Dock", 1.2, 0, 1.0, 0.8, 1.1, 3), mover("Mover", 1.2, 0.8),
+       gift("Gift", 1.2, 0, 0.5, z=-1.0), cat(-1.2, 1.4)],
+      [tap("Mover"), tap("Post", 0.6), tap("Gift", 0.4), tap("Dock", 0.5)],
+      [tap("Bomb")])
+
+level(44, "A rock stands in the pond with the cat on top and a bomb at its side; books lie on the "
+          "rock too. Clear the books, then take the ring to the grass.",
+      [pond("Pond", -0.5, 3.0, d=2.0), rock("Rock", -0.5, 1.2, 2.8, 1.2),
+       bomb("Bomb", 0.05, 1.2), bomb("BombL", -1.45, 1.2),
+       book("BookA", 0.7, 1.2, 0.4, 0.3, 0.8, 0.6, CORAL), book("BookB", 0.7, 1.5, 0.35, 0.25, 0.7, 0.5, LEMON), crate("Step", 1.75, 0, 0.6, 0.6, 1.0, 2, z=0.6),
+       cushion("Cushion", 1.75, 0.6, 0.5, 0.3, color=LAVENDER, z=0.6), mover("Mover", 1.7, 0, z=-1.3),
+       cat(-0.7, 1.2)],
+      [tap("BookB"), tap("BookA"), tap("Cushion"), tap("Step"), tap("Mover", 0.4)],
+      [tap("Bomb")])
+
+level(45, "The first clock: it brings back the item taken last. A bomb waits at the cat's side on a "
+          "cushioned tower; take the gift, bring it back with the clock, and take it again.",
+      [crate("Base", -0.5, 0, 0.8, 0.7, 1.0, 3), cushion("Seat", -0.5, 0.7, 0.75, 0.35, color=CORAL),
+       crate("Stand", 0.35, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("Bomb", 0.35, 0.65),
+       gift("Gift", -1.7, 0, 0.7, z=0.3), clock("Clock", 1.7, 0, z=-0.6),
+       spikes("Spikes", -1.5, 0.9, z=-1.4, d=0.6), cat(-0.5, 1.05)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Stand", 0.3), tap("Seat", 0.5),
+       tap("Base", 0.4)],
+      [tap("Bomb")])
+
+level(46, "Clock and fire: the cat on a bridge over its left post, the brazier beyond the right post, "
+          "and a clock on the right shelf that can bring a post back at the wrong time.",
+      [crate("PostL", -1.0, 0, 0.7, 1.0, 1.0, 2), crate("PostR", 0.6, 0, 0.5, 1.0, 1.0, 2, dark=True),
+       plank("Board", -0.2, 1.0, 2.2, 0.16, 1.0, 1.0), fire("Fire", 1.55, z=0.3),
+       clock("Clock", 0.55, 1.16), gift("Gift", -2.0, 0, 0.6),
+       pond("Pond", -0.2, 0.9, z=-1.6, d=0.8), cat(-1.0, 1.16)],
+      [tap("Clock"), tap("Gift", 0.4), tap("Clock", 0.5), tap("Gift", 0.5), tap("Board", 0.3),
+       tap("PostR", 0.5), tap("PostL", 0.5)],
+      [tap("PostL")])
+
+level(47, "A post in the pond with the cat and a bomb on it, a mover on the dock at the left and a "
+          "brazier behind the dock. Send the cat over, then drown the bomb with its post.",
+      [pond("Pond", 0.6, 2.6, z=-1.7, d=0.6), spikes("Spikes", 0.6, 1.5, d=1.6),
+       crate("Post", 0.6, 0.4, 1.3, 1.0, 1.0, 3, dark=True), bomb("Bomb", 1.0, 1.4), crate("Dock", -1.4, 0, 0.9, 0.7, 1.0, 3), mover("Mover", -1.4, 0.7),
+       fire("Fire", -1.4, z=1.2), gift("Gift", 2.0, 0, 0.5, z=-1.1), cat(0.15, 1.4)],
+      [tap("Mover"), tap("Gift", 0.5), tap("Post", 0.4), tap("Dock", 1.0)],
+      [tap("Bomb")])
+
+level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
+          "brazier. Put the fire out, lower the ring to the grass, then ride it down.",
+      [rock("Rock", -1.0, 1.3, 1.5, 1.1), bomb("Bomb", -0.45, 1.3, z=-0.1),
+       fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.5, 0.8, 0.5, 0.8), ice("Ice", 1.1, 1.3, 0.45),
+       mover("Mover", 1.1, 0, z=-1.0),
+       spikes("Spikes", -1.0, 2.0, z=-1.3, d=0.6), cat(-1.3, 1.3)],
+      [tap("Lid"), tap("Ice", 0.9), tap("Mover", 0.6)],
+      [tap("Bomb")])
+
+
+# --- page 4 -----------------------------------------------------------------------------------
+
+level(49, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front. "
+          "Take the top floor, then the posts and the leg, then lower the cat floor by floor.",
+      [crate("PostL", -0.95, 0, 0.3, 1.7, 1.0, 1.5), crate("PostR", 0.95, 0, 0.3, 1.7, 1.0, 1.5),
+       crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.8, 1.0, 1),
+       plank("Lower", -0.05, 0.8, 1.45, 0.16, 1.0, 1.0), clock("Clock", 1.4, 0, z=-1.3),
+       plank("Upper", 0, 1.7, 2.2, 0.16, 1.0, 1.0), gift("Gift", 0.6, 1.86, 0.5),
+       pond("Pond", -1.6, 0.9), spikes("Spikes", 1.7, 0.6, z=0.3, d=1.0), cat(-0.3, 1.86)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Upper", 0.3), tap("PostL", 0.8),
+       tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
+      [tap("PostL")])
+
+level(50, "A row of standing books leads from the cat's tower to a bomb at the end, and a brazier "
+          "burns behind. Take the books one by one; a bomb tapped here throws the cat.",
+      [crate("Foot", -1.3, 0, 0.9, 0.8, 1.0, 3), cushion("Seat", -1.3, 0.8, 0.8, 0.3, color=LEMON),
+       crate("Stand", -0.45, 0, 0.5, 0.7, 1.0, 2, dark=True), bomb("Bomb", -0.45, 0.7)]
+      + dominoes("Domino", 0.2, 5, 0.38, 0.9)
+      + [fire("Fire", 0.9, z=1.3), pond("Pond", -1.3, 1.6, z=-1.6, d=0.7), cat(-1.3, 1.1)],
+      [tap("Stand"), tap("Domino5", 0.6), tap("Domino4"), tap("Domino3"), tap("Domino2"),
+       tap("Domino1"), tap("Seat"), tap("Foot", 0.4)],
+      [tap("Bomb")])
+
+level(51, "The first question cube: it brings back the item taken last, in the cube's own place. "
+          "A bomb sits at the cat's side; the cube waits on the grass.",
+      [crate("Base", 0.3, 0, 0.8, 0.75, 1.0, 3), book("Book", 0.3, 0.75, 0.8, 0.3, color=LAVENDER),
+       crate("Stand", 1.15, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("Bomb", 1.15, 0.65),
+       gift("Gift", -0.7, 0, 0.6), qcube("QuestionCube", -1.7, 0, z=-0.4),
+       spikes("Spikes", -1.2, 1.8, z=1.5, d=0.6), cat(0.3, 1.05)],
+      [tap("Gift"), tap("QuestionCube", 0.4), tap("Gift", 0.5), tap("Stand"), tap("Book", 0.5),
+       tap("Base", 0.4)],
+      [tap("Bomb")])
+
+level(52, "The cat on a rock with a bomb beside it, books on the rock, a question cube on the grass "
+          "and the ring to ride down.",
+      [rock("Rock", 0.6, 1.1, 1.7, 1.1), bomb("Bomb", -0.05, 1.1), spikes("Spikes", 0.6, 2.4, z=-1.3, d=0.6),
+       book("BookA", 1.25, 1.1, 0.35, 0.3, 0.8, 0.6, MINT), book("BookB", 1.25, 1.4, 0.3, 0.25, 0.7, 0.5, CORAL),
+       qcube("QuestionCube", -1.6, 0, z=0.3), mover("Mover", -1.5, 0, z=-1.2), cat(0.75, 1.1)],
+      [tap("BookB"), tap("QuestionCube", 0.4), tap("BookB", 0.5), tap("BookA"), tap("Mover", 0.4)],
+      [tap("Bomb")])
+
+level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, its ice on a lid, and a "
+          "cube that can bring a post back in its own place.",
+      [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
+       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1), bomb("Bomb", -0.2, 1.86),
+       crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
+       qcube("QuestionCube", 1.8, 0, z=-0.5), gift("Gift", -2.0, 0, 0.55, z=-0.6),
+       spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
+      [tap("Lid"), tap("Gift", 0.5), tap("QuestionCube", 0.3), tap("Gift", 0.5), tap("Ice"),
+       tap("Board", 0.3), tap("PostR", 0.5), tap("PostL", 0.5)],
+      [tap("PostL")])
+
+level(54, "The first star: it clears everything within reach in one go, bombs included, without a "
+          "blast. Two bombs guard the cat's tower; take the far gift, then let the star sweep.",
+      [crate("Base", 0, 0, 0.8, 0.6, 1.0, 3), book("Book", 0, 0.6, 0.8, 0.3, color=CORAL),
+       crate("StandR", 0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 0.8, 0.5),
+       crate("StandL", -0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.8, 0.5),
+       crate("StarStand", 0, 0, 0.5, 0.35, 0.5, 1, z=-1.0), star("Star", 0, 0.35, z=-1.0),
+       gift("Gift", 1.9, 0, 0.6, z=0.4), spikes("Spikes", -1.9, 0.9), cat(0, 0.9)],
+      [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
+      [tap("BombL")])
+
+level(55, "Star and fire: two braziers flank a tower with a bomb at its side; the star sits high on a "
+          "shelf and must come down to the bomb before it sweeps.",
+      [crate("Foot", 0, 0, 0.8, 0.7, 1.0, 3), cushion("Seat", 0, 0.7, 0.75, 0.3, color=MINT),
+       crate("Stand", 0.82, 0, 0.4, 0.6, 1.0, 1.5, dark=True), bomb("Bomb", 0.82, 0.6),
+       crate("StandL", -0.75, 0, 0.4, 0.6, 0.6, 1.5, z=0.4), bomb("BombL", -0.8, 0.6, z=0.4),
+       fire("FireL", -1.75), fire("FireR", 1.85, z=0.4),
+       crate("StarStand", -0.3, 0, 0.5, 0.4, 0.5, 1, z=-1.05), star("Star", -0.3, 0.4, z=-1.05),
+       gift("Gift", -1.9, 0, 0.5, z=-1.2), cat(0, 1.0)],
+      [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
+      [tap("Bomb")])
+
+level(56, "Star and clock: a clock on the grass brings back the gift; the star in front of the tower "
+          "sweeps the tower and its bomb.",
+      [crate("Base", -0.6, 0, 0.8, 0.5, 1.0, 3), barrel("Drum", -0.6, 0.5, 0.75, 0.5),
+       crate("Stand", 0.2, 0, 0.45, 0.6, 1.0, 1.5, dark=True), bomb("Bomb", 0.2, 0.6),
+       star("Star", -0.4, 0, z=-1.0), clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.5, 0, 0.5, z=-1.2),
+       pond("Pond", -1.9, 1.0), cat(-0.6, 1.0)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Star", 0.4)],
+      [tap("Bomb")])
+
+level(57, "Star and mover: the cat on a rock between two bombs, a star at the rock's front edge and "
+          "the ring on the grass. Sweep the bombs away before riding down.",
+      [spikes("Spikes", 0, 3.0, z=1.6, d=0.6), rock("Rock", 0, 1.0, 2.4, 2.4, z=-0.2),
+       bomb("BombL", -0.75, 1.0), bomb("BombR", 0.75, 1.0), star("Star", 0, 1.0, z=-1.35),
+       book("Book", -1.0, 1.0, 0.35, 0.3, 0.8, 0.6, LAVENDER, z=-1.0), gift("Gift", 1.9, 0, 0.5, z=0.3),
+       mover("Mover", 1.8, 0, z=-1.1), cat(0, 1.0)],
+      [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
+      [tap("BombL")])
+
+level(58, "Star, ice and fire: the cat on a rock between two bombs, the ring on the grass beside a "
+          "brazier with its ice on a lid. Put out the fire, sweep the bombs, ride down.",
+      [rock("Rock", -0.9, 1.2, 2.2, 2.2, z=-0.3), bomb("BombL", -1.65, 1.2), bomb("BombR", -0.15, 1.2),
+       star("Star", -0.9, 1.2, z=-1.35), fire("Fire", 1.4), crate("Lid", 1.4, 0.5, 0.5, 0.8, 0.5, 0.8),
+       ice("Ice", 1.4, 1.3, 0.45), mover("Mover", 1.4, 0, z=-1.0), spikes("Spikes", -0.9, 2.2, z=1.4, d=0.5),
+       cat(-0.9, 1.2)],
+      [tap("Lid"), tap("Ice", 0.9), tap("Star", 0.4), tap("Mover", 0.6)],
+      [tap("BombR")])
+
+level(59, "Star and question cube: two bombs guard the tower, the cube waits on the grass and the "
+          "star on its stand in front.",
+      [crate("Base", 0.3, 0, 0.8, 0.6, 1.0, 3), cushion("Seat", 0.3, 0.6, 0.75, 0.3, color=LEMON),
+       crate("StandR", 1.1, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 1.1, 0.5),
+       crate("StandL", -0.5, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.5, 0.5),
+       crate("StarStand", 0.3, 0, 0.5, 0.35, 0.5, 1, z=-1.05), star("Star", 0.3, 0.35, z=-1.05),
+       book("Book", -1.7, 0, 0.7, 0.3, 0.9, 1.0, MINT), qcube("QuestionCube", -1.7, 0.3, z=0),
+       pond("Pond", 2.15, 0.7), cat(0.3, 0.9)],
+      [tap("QuestionCube"), tap("Book", 0.4), tap("QuestionCube", 0.5), tap("Book", 0.5),
+       tap("StarStand", 0.4), tap("Star", 0.6)],
+      [tap("BombL")])
+
+level(60, "The first nesting doll: it takes two taps. One stands on the grass, one on a crate, and a "
+          "bomb waits at the cat's side.",
+      [crate("Base", -0.4, 0, 0.7, 0.8, 1.0, 3), book("Book", -0.4, 0.8, 0.7, 0.3, color=MINT),
+       crate("Pillar", 0.42, 0, 0.6, 0.7, 1.0, 2, dark=True), bomb("Bomb", 0.42, 0.7),
+       doll("Doll", -1.6, 0, z=-0.2), crate("Shelf", 1.6, 0, 0.7, 0.6, 1.0, 2), doll("DollTop", 1.6, 0.6),
+       spikes("Spikes", -1.6, 1.0, z=1.3, d=0.6), cat(-0.4, 1.1)],
+      [tap("Doll"), tap("Doll", 0.5), tap("DollTop", 0.3), tap("DollTop", 0.5), tap("Shelf", 0.3),
+       tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
+      [tap("Bomb")])
+
+level(61, "Dolls and a star: two dolls stand beside the cat's tower between two bombs; the star in "
+          "front sweeps dolls, bombs and tower at once, so open the far doll first.",
+      [crate("Base", 0, 0, 0.8, 0.6, 1.0, 3), book("Book", 0, 0.6, 0.8, 0.3, color=LAVENDER),
+       crate("StandR", 0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 0.8, 0.5),
+       crate("StandL", -0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.8, 0.5),
+       doll("DollNear", 0.9, 0, z=-1.0), crate("StarStand", 0, 0, 0.5, 0.35, 0.5, 1, z=-1.05),
+       star("Star", 0, 0.35, z=-1.05), doll("DollFar", -2.0, 0, z=0.2), pond("Pond", 2.1, 0.7, z=0.4),
+       cat(0, 0.9)],
+      [tap("DollFar"), tap("DollFar", 0.5), tap("StarStand", 0.3), tap("Star", 0.6)],
+      [tap("BombR")])
+
+level(62, "Doll, clock and mover: the cat on a rock over spikes with a bomb beside it, a doll and a "
+          "clock on the grass, the ring to ride down.",
+      [spikes("Spikes", 0.9, 2.2, d=1.8), rock("Rock", 0.9, 1.3, 1.8, 1.2),
+       bomb("Bomb", 0.15, 1.3), doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
+       gift("Gift", 1.55, 1.3, 0.45), mover("Mover", -0.9, 0, z=-1.5), cat(0.95, 1.3)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Doll", 0.3), tap("Doll", 0.5),
+       tap("Mover", 0.4)],
+      [tap("Bomb")])
+
+level(63, "Everything at once: the cat over the left post of a bridge, a brazier under the board "
+          "with its ice on a lid, a bomb and a doll on the right and a star to clear them.",
+      [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
+       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1),
+       crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
+       bomb("Bomb", -0.2, 1.86), crate("Stand", 1.9, 0, 0.6, 0.5, 0.8, 1.5, z=-0.2),
+       doll("Doll", 1.9, 0.5, z=-0.2), star("Star", 1.6, 0, z=-1.3),
+       spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
+      [tap("Lid"), tap("Ice", 0.8), tap("Board", 0.4), tap("Doll", 0.5), tap("Doll", 0.5),
+       tap("Star", 0.3), tap("PostL", 0.6)],
+      [tap("Bomb")])
+
+
+def write(index):
+    comment, pieces, win, lose = LEVELS[index]
+    tree = {"name": "Level%d" % (index + 1), "comment": comment,
+            "children": [{"name": "Island", "prefab": "Prefabs/Scenery/Island"}] + pieces}
+    with open(os.path.join(ROOT, "Items", "%d.json" % index), "w") as f:
+        f.write(dump(tree) + "\n")
+    os.makedirs(os.path.join(ROOT, "Solutions"), exist_ok=True)
+    with open(os.path.join(ROOT, "Solutions", "%d.json" % index), "w") as f:
+        f.write(json.dumps({"win": win, "lose": lose}, ensure_ascii=False) + "\n")
+
+
+def dump(tree):
+    # One child per line keeps the files short and their diffs readable.
+    kids = ",\n".join("    " + json.dumps(c, ensure_ascii=False) for c in tree["children"])
+    return ('{\n  "name": %s,\n  "comment": %s,\n  "children": [\n%s\n  ]\n}'
+            % (json.dumps(tree["name"]), json.dumps(tree["comment"], ensure_ascii=False), kids))
+
+
+if __name__ == "__main__":
+    for i in [int(a) for a in sys.argv[1:]] or sorted(LEVELS):
+        write(i)
