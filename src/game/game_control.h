@@ -232,6 +232,10 @@ class GameControl final : public platform::Behaviour {
  private:
   void SetStartItem();
   void ClearAllChildren(platform::GameObject& root);
+  /// Builds the level `path` under `itemPosition` and wires its items. Without a place to build
+  /// it or a level that builds, logs for `caller` and goes back to the main screen.
+  bool BuildLevel(std::string_view caller, const std::string& path,
+                  const std::shared_ptr<const platform::Prefab>& prefab);
   void RefreshStartUi();
   void ResetReplayCount();
 

@@ -170,22 +170,8 @@ void GameControl::RandomGameStart() {
   SetLabel(ui->gamingLevelText, GetTranslation("挑战") + " " + std::to_string(wins + 1));
   isGaming = true;
 
-  if (!itemPosition) {
-    Log::Error("RandomGameStart: itemPosition is not set; back to the main screen");
-    BackToMain();
-    return;
-  }
-  ClearAllChildren(*itemPosition);
   const std::string path = "Items/" + std::to_string(curLevel);
-  auto prefab = engine().assets().Load(path);
-  GameObject* level = prefab ? scene().Instantiate(*prefab, itemPosition.get()) : nullptr;
-  if (!level) {
-    Log::Error("RandomGameStart: level asset '", path,
-               "' is missing or broken; back to the main screen");
-    BackToMain();
-    return;
-  }
-  AttachLevelItemRoot(*level);
+  BuildLevel("RandomGameStart", path, engine().assets().Load(path));
 }
 
 }  // namespace velloran

@@ -81,20 +81,26 @@ void GameControl::GameStart() {
   }
   isGaming = true;
 
+  BuildLevel("GameStart", path, prefab);
+}
+
+bool GameControl::BuildLevel(std::string_view caller, const std::string& path,
+                             const std::shared_ptr<const platform::Prefab>& prefab) {
   if (!itemPosition) {
-    Log::Error("GameStart: itemPosition is not set; back to the main screen");
+    Log::Error(caller, ": itemPosition is not set; back to the main screen");
     BackToMain();
-    return;
+    return false;
   }
   ClearAllChildren(*itemPosition);
-  GameObject* level = scene().Instantiate(*prefab, itemPosition.get());
+  GameObject* level = prefab ? scene().Instantiate(*prefab, itemPosition.get()) : nullptr;
   if (!level) {
     // Nothing to play: a level that cannot be built must not leave the player on an empty pile.
-    Log::Error("GameStart: level asset '", path, "' could not be built; back to the main screen");
+    Log::Error(caller, ": level asset '", path, "' is missing or broken; back to the main screen");
     BackToMain();
-    return;
+    return false;
   }
   AttachLevelItemRoot(*level);
+  return true;
 }
 
 void GameControl::GoToCatRoom() {
