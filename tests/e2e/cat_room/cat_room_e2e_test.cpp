@@ -1,55 +1,25 @@
 // The cat room played by a script in a real window: what the store holds afterwards, and that
 // the room, the cat and the panel were on screen.
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <glm/glm.hpp>
-#include <memory>
 #include <string>
 
+#include "e2e/play/game_run.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/prefs/sqlite_prefs.h"
 
+namespace velloran::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Image {
-  explicit Image(const fs::path& file) {
-    pixels.reset(stbi_load(file.c_str(), &width, &height, &channels, 3));
-  }
-  /// Origin top-left.
-  glm::ivec3 At(int x, int y) const {
-    const unsigned char* p = pixels.get() + (static_cast<size_t>(y) * width + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  struct Free {
-    void operator()(unsigned char* p) const { stbi_image_free(p); }
-  };
-  std::unique_ptr<unsigned char, Free> pixels;
-  int width = 0, height = 0, channels = 0;
-};
 
 class CatRoomEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::path(VELLORAN_TEST_BINARY_DIR) / "cat-room-e2e";
-    fs::remove_all(dir_);
+    dir_ = FreshDataDir("cat-room-e2e");
     fs::create_directories(dir_ / "data");
     {
       auto prefs = platform::OpenPrefs((dir_ / "data").string());
       ASSERT_TRUE(prefs);
       prefs->SetInt("Coin", 9000);
     }
-    // Screenshots are written relative to the working folder.
-    const std::string command = "cd \"" + dir_.string() +
-                                "\" && ASAN_OPTIONS=detect_leaks=0 \"" VELLORAN_EXECUTABLE
-                                "\" --data-dir data --script \"" CAT_ROOM_SCRIPT
-                                "\" > log.txt 2>&1";
-    exitCode_ = std::system(command.c_str());
+    exitCode_ = RunGame(dir_ / "data", "--script " + Script("cat_room_flow.txt"), dir_ / "log.txt");
   }
   static inline fs::path dir_;
   static inline int exitCode_ = -1;
@@ -58,12 +28,7 @@ class CatRoomEndToEnd : public ::testing::Test {
 // One run for all the checks: the run takes some twenty seconds of real time.
 TEST_F(CatRoomEndToEnd, ScriptedVisit) {
   ASSERT_EQ(exitCode_, 0);
-  {
-    SCOPED_TRACE("every scripted tap found its control");
-    std::ifstream log(dir_ / "log.txt");
-    std::string line;
-    while (std::getline(log, line)) EXPECT_EQ(line.find("skipped"), std::string::npos) << line;
-  }
+  ExpectNoSkippedLines(dir_ / "log.txt");
   {
     SCOPED_TRACE("the store holds what was bought and fed");
     auto prefs = platform::OpenPrefs((dir_ / "data").string());
@@ -96,3 +61,4 @@ TEST_F(CatRoomEndToEnd, ScriptedVisit) {
 }
 
 }  // namespace
+}  // namespace velloran::e2e

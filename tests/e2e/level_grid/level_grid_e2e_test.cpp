@@ -1,47 +1,13 @@
 // A first level played from the level grid by a script in a real window: what the store holds
 // afterwards, and what the grid and the encyclopedia showed on the way.
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <glm/glm.hpp>
-#include <memory>
 #include <string>
 
+#include "e2e/play/game_run.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/prefs/sqlite_prefs.h"
 
+namespace velloran::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Image {
-  explicit Image(const fs::path& file) {
-    pixels.reset(stbi_load(file.c_str(), &width, &height, &channels, 3));
-  }
-  /// Origin top-left.
-  glm::ivec3 At(int x, int y) const {
-    const unsigned char* p = pixels.get() + (static_cast<size_t>(y) * width + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  /// Pixels of the box [x0, x1) x [y0, y1) within `tolerance` of `color` on every channel.
-  int Count(int x0, int y0, int x1, int y1, glm::ivec3 color, int tolerance = 14) const {
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const glm::ivec3 d = glm::abs(At(x, y) - color);
-        count += d.r <= tolerance && d.g <= tolerance && d.b <= tolerance;
-      }
-    return count;
-  }
-  struct Free {
-    void operator()(unsigned char* p) const { stbi_image_free(p); }
-  };
-  std::unique_ptr<unsigned char, Free> pixels;
-  int width = 0, height = 0, channels = 0;
-};
 
 // The palette the entries are drawn in.
 constexpr glm::ivec3 kMint{126, 214, 178};
@@ -52,15 +18,10 @@ constexpr glm::ivec3 kWood{217, 160, 102};
 class LevelGridEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::path(VELLORAN_TEST_BINARY_DIR) / "level-grid-e2e";
-    fs::remove_all(dir_);
+    dir_ = FreshDataDir("level-grid-e2e");
     fs::create_directories(dir_ / "data");
-    // Screenshots are written relative to the working folder.
-    const std::string command = "cd \"" + dir_.string() +
-                                "\" && ASAN_OPTIONS=detect_leaks=0 \"" VELLORAN_EXECUTABLE
-                                "\" --data-dir data --lang zh --script \"" LEVEL_GRID_SCRIPT
-                                "\" > log.txt 2>&1";
-    exitCode_ = std::system(command.c_str());
+    exitCode_ = RunGame(dir_ / "data", "--lang zh --script " + Script("level_grid_flow.txt"),
+                        dir_ / "log.txt");
   }
   static inline fs::path dir_;
   static inline int exitCode_ = -1;
@@ -69,12 +30,7 @@ class LevelGridEndToEnd : public ::testing::Test {
 // One run for all the checks: the run takes some twenty seconds of real time.
 TEST_F(LevelGridEndToEnd, FirstLevelFromTheGrid) {
   ASSERT_EQ(exitCode_, 0);
-  {
-    SCOPED_TRACE("every scripted tap found its control");
-    std::ifstream log(dir_ / "log.txt");
-    std::string line;
-    while (std::getline(log, line)) EXPECT_EQ(line.find("skipped"), std::string::npos) << line;
-  }
+  ExpectNoSkippedLines(dir_ / "log.txt");
   {
     SCOPED_TRACE("the store holds the won level, the next one open and the entry seen");
     auto prefs = platform::OpenPrefs((dir_ / "data").string());
@@ -111,3 +67,4 @@ TEST_F(LevelGridEndToEnd, FirstLevelFromTheGrid) {
 }
 
 }  // namespace
+}  // namespace velloran::e2e

@@ -1,11 +1,17 @@
 #pragma once
-// Runs the real executable from a fresh data directory and reads back what it stored.
+// Runs the real executable from a fresh data directory and reads back what it stored, what it
+// logged and the screenshots it took.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <stb/stb_image.h>
 #include <stdlib.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
+#include <glm/glm.hpp>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace velloran::e2e {
@@ -56,14 +62,52 @@ inline fs::path FreshDataDir(const std::string& name) {
 }
 
 /// Runs velloran with `args` and the data directory, its output into `log`; the exit status.
+/// It runs in the folder of `log`, where the screenshots a script names are written.
 inline int RunGame(const fs::path& dataDir, const std::string& args, const fs::path& log) {
   // The GL driver is unloaded when the game exits, so a leak checker in a sanitizer build could
   // no longer tell its allocations from ours; the unit tests check our own code for leaks.
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + VELLORAN_EXECUTABLE +
+  const std::string command = "cd \"" + log.parent_path().string() +
+                              "\" && ASAN_OPTIONS=detect_leaks=0 \"" + VELLORAN_EXECUTABLE +
                               "\" --data-dir \"" + dataDir.string() + "\" " + args + " > \"" +
                               log.string() + "\" 2>&1";
   return std::system(command.c_str());
 }
+
+/// Every scripted line found what it taps: the game logs each one it skips, with the reason.
+inline void ExpectNoSkippedLines(const fs::path& log) {
+  SCOPED_TRACE("every scripted tap found its control");
+  std::ifstream in(log);
+  ASSERT_TRUE(in) << log;
+  std::string line;
+  while (std::getline(in, line)) EXPECT_EQ(line.find("skipped"), std::string::npos) << line;
+}
+
+/// A screenshot read back as RGB; no pixels when the file is missing or unreadable.
+struct Image {
+  explicit Image(const fs::path& file) {
+    pixels.reset(stbi_load(file.c_str(), &width, &height, &channels, 3));
+  }
+  /// Origin top-left.
+  glm::ivec3 At(int x, int y) const {
+    const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  /// Pixels of the box [x0, x1) x [y0, y1) within `tolerance` of `color` on every channel.
+  int Count(int x0, int y0, int x1, int y1, glm::ivec3 color, int tolerance = 14) const {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const glm::ivec3 d = glm::abs(At(x, y) - color);
+        count += d.r <= tolerance && d.g <= tolerance && d.b <= tolerance;
+      }
+    return count;
+  }
+  struct Free {
+    void operator()(unsigned char* p) const { stbi_image_free(p); }
+  };
+  std::unique_ptr<unsigned char, Free> pixels;
+  int width = 0, height = 0, channels = 0;
+};
 
 inline std::string Script(const char* name) {
   return "\"" + (fs::path(VELLORAN_E2E_SCRIPTS) / name).string() + "\"";
