@@ -68,7 +68,7 @@ struct OnlineWorld : ServerHolder, GameWorld {
     platform::HttpClientConfig config;
     config.connectTimeoutSeconds = kHttpTimeout;
     config.totalTimeoutSeconds = kHttpTimeout;
-    engine.AddSubsystem<platform::HttpClient>(config);
+    engine.AddSubsystem<platform::HttpClient>(engine, config);
     OnlineSettings s;
     s.dreamloBaseUrl = server.baseUrl() + "/lb/";
     s.challengePrivateCode = kWrite;
@@ -82,14 +82,15 @@ struct OnlineWorld : ServerHolder, GameWorld {
   }
   ~OnlineWorld() { OnlineSettings::Apply(OnlineSettings{}); }
 
-  /// Runs frames, sleeping a little between them, until `done` or `seconds` of real time; false
-  /// on the time running out. Notes the longest frame.
+  /// Runs windowed frames (real time, never waiting for the network), sleeping a little between
+  /// them, until `done` or `seconds` of real time; false on the time running out. Notes the
+  /// longest frame.
   bool RunUntil(const std::function<bool()>& done, double seconds = 5) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       const auto before = std::chrono::steady_clock::now();
-      engine.Frame();
+      engine.Frame(1.0 / 60);
       longestFrame = std::max(longestFrame, std::chrono::steady_clock::now() - before);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -75,7 +75,7 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
   http.connectTimeoutSeconds = settings->httpConnectTimeoutSeconds;
   http.totalTimeoutSeconds = settings->httpTotalTimeoutSeconds;
   http.maxBodyBytes = static_cast<std::size_t>(settings->httpMaxBodyBytes);
-  engine.AddSubsystem<HttpClient>(http);
+  engine.AddSubsystem<HttpClient>(engine, http);
 
   LocalizationOptions localization;
   localization.languageOverride = cl.language.empty() ? settings->language : cl.language;

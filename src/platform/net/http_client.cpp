@@ -3,12 +3,15 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/curl_easy.h"
 #include "platform/net/curl_multi.h"
@@ -198,8 +201,25 @@ struct HttpClient::Impl {
   }
 
   void Publish(Outcome out) {
-    std::lock_guard lock(mutex);
-    finished.push_back(std::move(out));
+    {
+      std::lock_guard lock(mutex);
+      finished.push_back(std::move(out));
+    }
+    published.notify_all();
+  }
+
+  /// Main thread: blocks until every request sent has an outcome, or until the longest a request
+  /// may take (curl ends each one at its total timeout; the margin covers its timer's lag).
+  void WaitForInFlight() {
+    if (pending == 0) return;
+    const double timeout = ToMilliseconds(config.totalTimeoutSeconds) / 1000.0;
+    const auto limit = std::chrono::duration<double>(timeout + 2.0);
+    std::unique_lock lock(mutex);
+    const bool all = published.wait_for(lock, limit, [this] { return finished.size() >= pending; });
+    if (!all) {
+      Log::Warning("HTTP: ", pending - finished.size(),
+                   " request(s) still unanswered past their timeout; the frame goes on");
+    }
   }
 
   /// Main thread (or the destroying thread, once the worker is gone).
@@ -231,6 +251,7 @@ struct HttpClient::Impl {
   std::size_t pending = 0;  ///< main thread
 
   std::mutex mutex;
+  std::condition_variable published;                 ///< an outcome joined `finished`
   std::vector<std::shared_ptr<HttpRequest>> queued;  ///< guarded by mutex
   std::vector<Outcome> finished;                     ///< guarded by mutex
   bool stopping = false;                             ///< guarded by mutex
@@ -246,6 +267,11 @@ HttpClient::HttpClient(HttpClientConfig config) {
   } else {
     Log::Error("HttpClient: curl_multi_init failed; every request will fail");
   }
+}
+
+HttpClient::HttpClient(const Engine& engine, HttpClientConfig config)
+    : HttpClient(std::move(config)) {
+  engine_ = &engine;
 }
 
 HttpClient::~HttpClient() {
@@ -282,6 +308,9 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
 }
 
 void HttpClient::BeginFrame() {
+  // Headless time is made up: without this wait an answer would land on whichever frame the
+  // network happened to finish in, and scripted runs would not repeat.
+  if (engine_ && engine_->onVirtualClock()) impl_->WaitForInFlight();
   impl_->Deliver();
 }
 

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class Engine;
+
 struct HttpClientConfig {
   /// Longest wait for the TCP (and TLS) connection, seconds.
   double connectTimeoutSeconds = 10;
@@ -20,13 +22,18 @@ struct HttpClientConfig {
   std::string userAgent = "Velloran";
 };
 
-/// Added to the Engine by the application: `engine.AddSubsystem<HttpClient>(config)`. Game code
-/// reaches it through Http::Get. Redirects are not followed (a 3xx is a failure with its status);
-/// only http and https URLs are accepted. Destroying the client cancels what is in flight: those
-/// requests become done and failed ("request cancelled: HTTP client shut down").
+/// Added to the Engine by the application: `engine.AddSubsystem<HttpClient>(engine, config)`.
+/// Game code reaches it through Http::Get. Redirects are not followed (a 3xx is a failure with its
+/// status); only http and https URLs are accepted. Destroying the client cancels what is in
+/// flight: those requests become done and failed ("request cancelled: HTTP client shut down").
 class HttpClient : public Subsystem {
  public:
+  /// A client of its own (tools, tests): answers arrive whenever BeginFrame finds them.
   explicit HttpClient(HttpClientConfig config = {});
+  /// The engine's client. On the virtual clock a frame first waits for every request in flight
+  /// to end (at most its total timeout), so headless runs see each answer on the same frame every
+  /// time; windowed frames never wait.
+  explicit HttpClient(const Engine& engine, HttpClientConfig config = {});
   ~HttpClient() override;
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -45,6 +52,7 @@ class HttpClient : public Subsystem {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  const Engine* engine_ = nullptr;
 };
 
 }  // namespace platform

@@ -62,14 +62,16 @@ inline fs::path FreshDataDir(const std::string& name) {
 }
 
 /// Runs velloran with `args` and the data directory, its output into `log`; the exit status.
-/// It runs in the folder of `log`, where the screenshots a script names are written.
-inline int RunGame(const fs::path& dataDir, const std::string& args, const fs::path& log) {
+/// It runs in the folder of `log`, where the screenshots a script names are written; `env` is
+/// put before the command ("NAME=value ...").
+inline int RunGame(const fs::path& dataDir, const std::string& args, const fs::path& log,
+                   const std::string& env = "") {
   // The GL driver is unloaded when the game exits, so a leak checker in a sanitizer build could
   // no longer tell its allocations from ours; the unit tests check our own code for leaks.
   const std::string command = "cd \"" + log.parent_path().string() +
-                              "\" && ASAN_OPTIONS=detect_leaks=0 \"" + VELLORAN_EXECUTABLE +
-                              "\" --data-dir \"" + dataDir.string() + "\" " + args + " > \"" +
-                              log.string() + "\" 2>&1";
+                              "\" && ASAN_OPTIONS=detect_leaks=0 " + env + " \"" +
+                              VELLORAN_EXECUTABLE + "\" --data-dir \"" + dataDir.string() + "\" " +
+                              args + " > \"" + log.string() + "\" 2>&1";
   return std::system(command.c_str());
 }
 

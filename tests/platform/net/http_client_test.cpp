@@ -71,6 +71,10 @@ class HttpClientTest : public ::testing::Test {
         return true;
       });
     });
+    s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(150ms);
+      res.set_content("late", "text/plain");
+    });
     s.Get("/path/(.*)", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.matches[1].str(), "text/plain");
     });
@@ -321,7 +325,7 @@ TEST(HttpThroughEngine, WithoutAClientTheRequestFailsAtOnce) {
 
 TEST_F(HttpClientTest, EngineFrameDeliversTheAnswer) {
   Engine engine;
-  engine.AddSubsystem<HttpClient>(ShortTimeouts());
+  engine.AddSubsystem<HttpClient>(engine, ShortTimeouts());
   auto request = Http::Get(engine, server_.Url("/ok"));
   const auto end = Clock::now() + 5s;
   while (!request->IsDone() && Clock::now() < end) {
@@ -332,19 +336,51 @@ TEST_F(HttpClientTest, EngineFrameDeliversTheAnswer) {
   EXPECT_EQ(request->body(), "hello");
 }
 
+TEST_F(HttpClientTest, OnTheVirtualClockEachFrameWaitsForTheAnswers) {
+  Engine engine;
+  engine.AddSubsystem<HttpClient>(engine, ShortTimeouts());
+  // Answers that take different times still all land on the frame right after the request.
+  for (const char* path : {"/ok", "/slow", "/missing"}) {
+    SCOPED_TRACE(path);
+    auto request = Http::Get(engine, server_.Url(path));
+    const int frame = engine.clock().frameCount;
+    engine.Frame();
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(engine.clock().frameCount, frame + 1);
+    EXPECT_EQ(request->success(), std::string(path) != "/missing");
+  }
+}
+
+TEST(HttpThroughEngine, OnTheVirtualClockASilentServerHoldsAFrameNoLongerThanTheTimeout) {
+  test::LoopbackSocket silent(/*listening=*/true);
+  Engine engine;
+  HttpClientConfig config = ShortTimeouts();
+  config.totalTimeoutSeconds = 0.5;
+  engine.AddSubsystem<HttpClient>(engine, config);
+  auto request = Http::Get(engine, silent.Url("/ok"));
+  const auto start = Clock::now();
+  engine.Frame();
+  const auto took = Clock::now() - start;
+  ASSERT_TRUE(request->IsDone());
+  EXPECT_FALSE(request->success());
+  EXPECT_GE(took, 400ms);
+  EXPECT_LT(took, 2500ms);
+}
+
+// Windowed frames run on real time and never wait for the network.
 TEST(HttpThroughEngine, FramesKeepRunningWhileAServerNeverAnswers) {
   test::LoopbackSocket silent(/*listening=*/true);
   Engine engine;
   HttpClientConfig config = ShortTimeouts();
   config.totalTimeoutSeconds = 1.0;
-  engine.AddSubsystem<HttpClient>(config);
+  engine.AddSubsystem<HttpClient>(engine, config);
   auto request = Http::Get(engine, silent.Url("/ok"));
   int frames = 0;
   Clock::duration longest{};
   const auto end = Clock::now() + 5s;
   while (!request->IsDone() && Clock::now() < end) {
     const auto frameStart = Clock::now();
-    engine.Frame();
+    engine.Frame(1.0 / 60);
     ++frames;
     longest = std::max(longest, Clock::now() - frameStart);
     std::this_thread::sleep_for(2ms);
@@ -376,7 +412,7 @@ class Fetcher : public Behaviour {
 
 TEST_F(HttpClientTest, RoutineAwaitsARequest) {
   Engine engine;
-  engine.AddSubsystem<HttpClient>(ShortTimeouts());
+  engine.AddSubsystem<HttpClient>(engine, ShortTimeouts());
   auto& fetcher = engine.scene().CreateGameObject("Fetcher").AddComponent<Fetcher>();
   fetcher.url = server_.Url("/ok");
   fetcher.StartRoutine("Fetch", fetcher.Fetch());
@@ -396,7 +432,7 @@ TEST_F(HttpClientTest, RoutineAwaitsARequest) {
 TEST(HttpThroughEngine, RoutineSeesARefusedRequestEnd) {
   test::LoopbackSocket closed(/*listening=*/false);
   Engine engine;
-  engine.AddSubsystem<HttpClient>(ShortTimeouts());
+  engine.AddSubsystem<HttpClient>(engine, ShortTimeouts());
   auto& fetcher = engine.scene().CreateGameObject("Fetcher").AddComponent<Fetcher>();
   fetcher.url = closed.Url("/x");
   fetcher.StartRoutine("Fetch", fetcher.Fetch());
@@ -415,12 +451,12 @@ TEST(HttpThroughEngine, EngineShutdownWithARequestInFlightDoesNotHang) {
   std::shared_ptr<HttpRequest> request;
   {
     Engine engine;
-    engine.AddSubsystem<HttpClient>(HttpClientConfig{});  // 30 s total timeout
+    engine.AddSubsystem<HttpClient>(engine, HttpClientConfig{});  // 30 s total timeout
     auto& fetcher = engine.scene().CreateGameObject("Fetcher").AddComponent<Fetcher>();
     fetcher.url = silent.Url("/x");
     fetcher.StartRoutine("Fetch", fetcher.Fetch());
     request = fetcher.request;
-    engine.RunFrames(3);
+    for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
   }
   EXPECT_LT(Clock::now() - start, 2s);
   EXPECT_TRUE(request->IsDone());

@@ -33,7 +33,7 @@ class DreamloRoundTrip : public testing::Test {
         dbPath_, std::vector<devserver::DevServerOptions::Board>{{kWrite, kRead}});
     savedUrl_ = DreamloManager::url();
     DreamloManager::SetUrl(server_->baseUrl() + "/lb/");
-    engine_->AddSubsystem<platform::HttpClient>();
+    engine_->AddSubsystem<platform::HttpClient>(*engine_);
   }
   void TearDown() override {
     DreamloManager::SetUrl(savedUrl_);
