@@ -22,7 +22,9 @@
 #include "platform/services/clipboard.h"
 #include "platform/services/localization.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 #include "platform/ui/register_ui_components.h"
+#include "platform/ui/text.h"
 
 namespace velloran {
 namespace {
@@ -108,6 +110,33 @@ TEST_F(ContentTest, EverySceneLoadsAndRunsItsFirstFrame) {
     EXPECT_TRUE(scenes.LoadScene(name));
     engine.Frame();
     for (const std::string& e : errors) ADD_FAILURE() << name << ": " << e;
+  }
+}
+
+// The coin looks the same wherever it is shown: the coin bar's gold disc with its star.
+TEST_F(ContentTest, TheAddCoinPopupShowsTheCoinBarsCoin) {
+  ASSERT_TRUE(scenes.LoadScene("MainScene"));
+  engine.Frame();
+  platform::GameObject* barCoin = engine.scene().Find("Canvas/StartPanel/CoinBar/CoinIcon");
+  ASSERT_NE(barCoin, nullptr);
+  auto prefab = engine.assets().Load("UI/AddCoinPopup_EN");
+  ASSERT_TRUE(prefab);
+  auto popup = platform::BuildPrefab(engine, *prefab);
+  ASSERT_TRUE(popup);
+  platform::GameObject* popupCoin = popup->Find("Coin");
+  ASSERT_NE(popupCoin, nullptr);
+  for (platform::GameObject* coin : {barCoin, popupCoin}) {
+    SCOPED_TRACE(coin->path());
+    auto* disc = coin->GetComponent<platform::Image>();
+    platform::GameObject* star = coin->Find("Star");
+    ASSERT_TRUE(disc && star && star->GetComponent<platform::Image>());
+    EXPECT_EQ(disc->shape, platform::ImageShape::Circle);
+    EXPECT_EQ(disc->color, barCoin->GetComponent<platform::Image>()->color);
+    auto* starImage = star->GetComponent<platform::Image>();
+    EXPECT_EQ(starImage->shape, platform::ImageShape::Star);
+    EXPECT_EQ(starImage->color, barCoin->Find("Star")->GetComponent<platform::Image>()->color);
+    for (auto* text : coin->GetComponentsInChildren<platform::Text>(true))
+      ADD_FAILURE() << "a coin shows text '" << text->text << "' at " << text->gameObject().path();
   }
 }
 
