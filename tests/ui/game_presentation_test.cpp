@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <thread>
@@ -116,6 +117,22 @@ TEST_F(ShippedGameTest, ALevelsRecordingIsNotSilent) {
     if (std::sqrt(sum / window) > 0.01) ++loud;
   }
   EXPECT_GT(loud, windows / 2) << loud << " of " << windows << " tenths are heard";
+}
+
+TEST_F(ShippedGameTest, TheEncyclopediaModelTurnsSlowlyAboutTheVertical) {
+  LevelPlayer player;
+  GameControl& control = player.control();
+  control.OpenItemInfoPanel();
+  ASSERT_TRUE(control.itemInfoRoot);
+  ASSERT_GT(control.itemInfoRoot->childCount(), 0) << "no model on show";
+  const glm::quat before = control.itemInfoRoot->transform().rotation();
+  player.Advance(2);
+  const glm::quat turn = glm::inverse(before) * control.itemInfoRoot->transform().rotation();
+  const float degrees = glm::degrees(glm::angle(turn));
+  // Seen from every side within half a minute, yet slow enough to read the page meanwhile.
+  EXPECT_GT(degrees, 20);
+  EXPECT_LT(degrees, 60);
+  EXPECT_GT(std::abs(glm::axis(turn).y), 0.99f) << "turns about the vertical, no tumbling";
 }
 
 TEST_F(ShippedGameTest, ATouchCatcherKeepsTapsFromTheItemBehindIt) {
