@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/tavisk_divice_id.h"
 #include "game/game_control_button.h"
 #include "game/register_game_components.h"
 #include "platform/app/application.h"
@@ -23,6 +24,7 @@
 #include "platform/services/localization.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/register_ui_components.h"
 #include "platform/ui/text.h"
 
@@ -138,6 +140,38 @@ TEST_F(ContentTest, TheAddCoinPopupShowsTheCoinBarsCoin) {
     for (auto* text : coin->GetComponentsInChildren<platform::Text>(true))
       ADD_FAILURE() << "a coin shows text '" << text->text << "' at " << text->gameObject().path();
   }
+}
+
+// The device id is for the player to hand to support: on the start screen, in sight and copied by
+// a tap that reaches it through the real pointer path.
+TEST_F(ContentTest, TheStartScreenShowsTheDeviceIdAndATapCopiesIt) {
+  TaviskDiviceId::diviceId = "7f3c9e21";
+  ASSERT_TRUE(scenes.LoadScene("MainScene"));
+  engine.Frame();
+  TaviskDiviceId* id = nullptr;
+  for (auto* candidate : engine.scene().FindObjectsOfType<TaviskDiviceId>()) id = candidate;
+  ASSERT_NE(id, nullptr) << "no device id label in the main scene";
+  platform::GameObject& label = id->gameObject();
+  EXPECT_EQ(label.path().rfind("Canvas/StartPanel/", 0), 0u) << label.path();
+  EXPECT_TRUE(label.activeInHierarchy());
+  EXPECT_EQ(label.GetComponent<platform::Text>()->text, "DiviceID: 7f3c9e21");
+  for (const glm::vec2 corner : label.GetComponent<platform::RectTransform>()->GetScreenCorners()) {
+    EXPECT_GE(corner.x, 0);
+    EXPECT_GE(corner.y, 0);
+    EXPECT_LE(corner.x, engine.screen().width);
+    EXPECT_LE(corner.y, engine.screen().height);
+  }
+  const glm::vec2 centre = label.GetComponent<platform::RectTransform>()->ScreenCenter();
+  for (auto kind :
+       {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
+    platform::InputEvent e{};
+    e.kind = kind;
+    e.position = {centre.x, static_cast<float>(engine.screen().height) - centre.y};
+    input.Queue(e);
+    engine.Frame();
+  }
+  EXPECT_EQ(clipboard.GetText(), "7f3c9e21");
+  TaviskDiviceId::diviceId.clear();
 }
 
 }  // namespace
