@@ -15,6 +15,7 @@ void Input::ProcessInput() {
   backKeyDown_ = false;
   keysDown_.clear();
   typedText_.clear();
+  keyboardEvents_.clear();
   bool moved = false;
   for (auto& e : queued_) {
     const glm::vec2 p(e.position.x, static_cast<float>(screenHeight_) - e.position.y);
@@ -38,10 +39,12 @@ void Input::ProcessInput() {
         break;
       case InputEvent::Kind::Key:
         keysDown_.push_back(e.key);
+        keyboardEvents_.push_back(e);
         if (e.key == "escape" || e.key == "ac back") backKeyDown_ = true;
         break;
       case InputEvent::Kind::Text:
         typedText_ += e.text;
+        keyboardEvents_.push_back(e);
         break;
     }
   }

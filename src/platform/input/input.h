@@ -43,6 +43,9 @@ class Input : public Subsystem {
   /// Text typed this frame (for focused input fields).
   const std::string& typedText() const { return typedText_; }
   const std::vector<std::string>& keysDown() const { return keysDown_; }
+  /// This frame's key presses and typed text, in the order they came (for editing, where
+  /// "typed, then rubbed out" and "rubbed out, then typed" differ).
+  const std::vector<InputEvent>& keyboardEvents() const { return keyboardEvents_; }
 
   /// The UI claims this frame's pointer event; the 3D world then ignores it.
   void TakePointer() { pointerTaken_ = true; }
@@ -61,6 +64,7 @@ class Input : public Subsystem {
   bool pointerTaken_ = false;
   std::vector<std::string> keysDown_;
   std::string typedText_;
+  std::vector<InputEvent> keyboardEvents_;
   int screenHeight_ = 1280;
 };
 

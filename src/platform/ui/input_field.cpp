@@ -122,11 +122,15 @@ void InputField::Update() {
         Utf8Prefix(composition_, static_cast<size_t>(std::max(window->compositionCursor(), 0)));
   }
   if (input) {
-    if (!input->typedText().empty()) Type(input->typedText());
-    for (const std::string& key : input->keysDown()) {
+    for (const InputEvent& e : input->keyboardEvents()) {
       if (!focused_) break;
+      if (e.kind == InputEvent::Kind::Text) {
+        Type(e.text);
+        continue;
+      }
       // While composing, the IME owns backspace and return.
       if (!composition_.empty()) continue;
+      const std::string& key = e.key;
       if (key == "backspace") {
         std::string next = text_;
         if (PopLastUtf8(next)) SetText(std::move(next));

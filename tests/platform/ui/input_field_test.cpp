@@ -84,6 +84,42 @@ TEST_F(InputFieldTest, BackspaceRemovesWholeCharacters) {
   EXPECT_TRUE(hint.enabled());
 }
 
+// A fast typist or a scripted run can put several presses into one frame: each counts, in the
+// order pressed.
+TEST_F(InputFieldTest, EveryPressOfAFrameCountsInItsOrder) {
+  struct Case {
+    const char* name;
+    std::vector<InputEvent> events;
+    const char* text;
+  };
+  auto key = [](const char* k) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = k;
+    return e;
+  };
+  auto typed = [](const char* t) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Text;
+    e.text = t;
+    return e;
+  };
+  const Case cases[] = {
+      {"two backspaces", {key("backspace"), key("backspace")}, "Cat"},
+      {"typed, then rubbed out", {typed("x"), key("backspace"), key("backspace")}, "Catt"},
+      {"rubbed out, then typed", {key("backspace"), typed("s")}, "Catts"},
+      {"typed around a backspace", {typed("z"), key("backspace"), typed("y")}, "Cattoy"},
+  };
+  Tap(onField);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field.SetText("Catto");
+    for (const InputEvent& e : c.events) input.Queue(e);
+    engine.Frame();
+    EXPECT_EQ(field.text(), c.text);
+  }
+}
+
 TEST_F(InputFieldTest, CharacterLimitCountsCharactersNotBytes) {
   field.characterLimit = 4;
   Tap(onField);
