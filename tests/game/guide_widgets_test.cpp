@@ -1,5 +1,6 @@
 // The guide arrow (shown until its button is first pressed) and the finger marker.
 #include "game/game_test_support.h"
+#include "platform/assets/assets.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "ui/finger_image.h"
@@ -80,6 +81,43 @@ TEST_F(GuideWidgetsTest, TheFingerRemovesItselfUnlessRecordingAndShrinksWhileHel
   engine.Frame();
   engine.Frame();
   EXPECT_EQ(shown.transform().localScale(), glm::vec3(1));
+}
+
+// The shipped marker, recording: its fingertip sits on the point touched, and the tap still
+// reaches the button under it.
+TEST_F(GuideWidgetsTest, TheShippedFingerPointsItsTipAtTheTappedButtonAndLetsTheTapThrough) {
+  GameObject& buttonObject = Rect(*canvas, "Button");
+  buttonObject.GetComponent<platform::RectTransform>()->SetAnchors({0.7f, 0.2f}, {0.9f, 0.3f});
+  buttonObject.AddComponent<platform::Image>();
+  int clicks = 0;
+  buttonObject.AddComponent<platform::Button>().onClick.AddListener([&] { ++clicks; });
+  auto prefab = engine.assets().Load("UI/FingerImage");
+  ASSERT_TRUE(prefab);
+  GameObject& recording = Rect(*canvas, "Recording");
+  recording.SetActive(false);
+  GameObject* marker = scene.Instantiate(*prefab, &recording);
+  ASSERT_NE(marker, nullptr);
+  marker->GetComponent<FingerImage>()->isOnlyEditor = false;
+  recording.SetActive(true);
+  engine.Frame();
+
+  const glm::vec2 target = buttonObject.GetComponent<platform::RectTransform>()->ScreenCenter();
+  platform::InputEvent down;
+  down.kind = platform::InputEvent::Kind::PointerDown;
+  down.position = {target.x, 1920 - target.y};
+  input.Queue(down);
+  engine.Frame();
+  engine.Frame();
+  // The fingertip is the marker's pivot: the top centre of its rect.
+  const auto corners = marker->GetComponent<platform::RectTransform>()->GetScreenCorners();
+  const glm::vec2 tip = (corners[1] + corners[2]) / 2.0f;
+  EXPECT_NEAR(tip.x, target.x, 1);
+  EXPECT_NEAR(tip.y, target.y, 1);
+  platform::InputEvent up = down;
+  up.kind = platform::InputEvent::Kind::PointerUp;
+  input.Queue(up);
+  engine.Frame();
+  EXPECT_EQ(clicks, 1) << "the marker must not take the tap it shows";
 }
 
 }  // namespace
