@@ -17,7 +17,7 @@ class Collider;
 class Rigidbody;
 class Transform;
 
-struct alignas(64) BodyRecord {
+struct BodyRecord {
   /// Where a collider sits in its body's frame, and the transform revision it was read at.
   struct ChildLayout {
     Collider* collider = nullptr;
