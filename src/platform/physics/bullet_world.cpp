@@ -715,6 +715,10 @@ void BulletWorld::WriteTransform(BodyRecord& record) {
 bool BulletWorld::WriteBack(BodyRecord& record, uint64_t step) {
   if (!record.built() || record.excluded || !record.rb) return true;
   btRigidBody& body = *record.body;
+  // Slept through this step and the last: its marks, its trigger and its transform are as they
+  // were, which is most of a resting pile.
+  if (record.resting && !record.activeBeforeStep && !record.followBody && !body.isActive())
+    return true;
   const bool rested = !record.activeBeforeStep && !body.isActive();
   if (rested != record.resting) {
     // Only a change of state is written: a sleeping pile costs no stores here.
