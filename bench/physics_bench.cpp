@@ -55,15 +55,21 @@ class LayerPile {
       auto& box = scene.CreateGameObject("Box", &level);
       box.transform().SetPosition({c.x(), c.y(), c.z()});
       box.AddComponent<platform::BoxCollider>().SetSize(glm::vec3(kBox));
-      box.AddComponent<platform::Rigidbody>();
+      bodies_.push_back(&box.AddComponent<platform::Rigidbody>());
     }
     engine_.NotifyContentReplaced();
   }
   void Step() { engine_.Frame(kStep); }
   long steps() const { return world_->stepCount(); }
+  int awake() const {
+    int n = 0;
+    for (const platform::Rigidbody* rb : bodies_) n += rb->IsSleeping() ? 0 : 1;
+    return n;
+  }
 
  private:
   Engine engine_;
+  std::vector<platform::Rigidbody*> bodies_;
   platform::PhysicsWorld* world_ = nullptr;
 };
 
@@ -115,6 +121,11 @@ class BarePile {
     world_.removeCollisionObject(&ground_);
   }
   void Step() { world_.stepSimulation(kStep, 0, kStep); }
+  int awake() const {
+    int n = 0;
+    for (const auto& body : bodies_) n += body->getActivationState() == ISLAND_SLEEPING ? 0 : 1;
+    return n;
+  }
 
  private:
   btDefaultCollisionConfiguration configuration_;
@@ -199,6 +210,8 @@ void BM_RestingPileFixedStep(benchmark::State& state) {
     timing.Step(layer, bare, state);
   }
   timing.Report(state);
+  state.counters["layer_awake"] = layer.awake();
+  state.counters["bullet_awake"] = bare.awake();
 }
 BENCHMARK(BM_RestingPileFixedStep)
     ->Arg(50)

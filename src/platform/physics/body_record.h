@@ -15,6 +15,7 @@ namespace platform {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 struct BodyRecord {
   /// Where a collider sits in its body's frame, and the transform revision it was read at.
@@ -27,18 +28,37 @@ struct BodyRecord {
     glm::vec3 scale{1};
   };
 
+  // What every step reads for every body, sleeping or not, kept together at the front.
+  std::unique_ptr<btRigidBody> body;  ///< empty until built
   Rigidbody* rb = nullptr;
-  /// Every collider that belongs to this body (solid and trigger), in no particular order.
-  std::vector<Collider*> colliders;
-
+  const Transform* transform = nullptr;  ///< rb's, looked up once
+  /// Change detection: the body transform's revision when last read or written.
+  uint64_t revision = 0;
   bool dirty = true;      ///< the shape must be (re)built before the next step or query
   bool excluded = false;  ///< left out of the world until it is removed (queued destruction)
+  bool activeBeforeStep = false;
+  bool followBody = false;   ///< a kinematic MovePosition: the transform follows after the step
+  bool movePending = false;  ///< movePosition or moveRotation is set
+  bool collidersOffBody = false;  ///< some collider sits on a descendant (see layout)
+  bool resting = false;           ///< slept through the last step, and since restFrom
+  btVector3 velocityBeforeStep{0, 0, 0};
+
+  /// The last run of steps that the body slept through from start to end (asleep before and
+  /// after), by the world's step count: from restFrom on while `resting`, else restFrom to
+  /// restTo. Bullet leaves its contacts alone during them.
+  uint64_t restFrom = 0;
+  uint64_t restTo = 0;
+  bool RestedThrough(uint64_t from, uint64_t to) const {
+    return restFrom <= from && (resting || restTo >= to);
+  }
+
+  /// Every collider that belongs to this body (solid and trigger), in no particular order.
+  std::vector<Collider*> colliders;
 
   // Bullet objects; empty until built.
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
   std::unique_ptr<btCompoundShape> solidShape;
   std::unique_ptr<btCompoundShape> triggerShape;
-  std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCollisionObject> trigger;  ///< follows the body; null without triggers
   CollisionHost solidHost;
   CollisionHost triggerHost;
@@ -49,7 +69,6 @@ struct BodyRecord {
   btVector3 unitInertia{0.1f, 0.1f, 0.1f};
 
   // Change detection: what the transforms said when last read or written.
-  uint64_t revision = 0;
   glm::vec3 position{0};
   glm::quat rotation{1, 0, 0, 0};
   glm::vec3 lossyScale{1};
@@ -64,9 +83,6 @@ struct BodyRecord {
   // Per step.
   std::optional<glm::vec3> movePosition;
   std::optional<glm::quat> moveRotation;
-  btVector3 velocityBeforeStep{0, 0, 0};
-  bool activeBeforeStep = false;
-  bool followBody = false;  ///< a kinematic MovePosition: the transform follows after the step
   bool sleepingAtRebuild = false;
   bool warnedMass = false;
 

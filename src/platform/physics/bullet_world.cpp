@@ -212,6 +212,7 @@ void BulletWorld::AddBody(Rigidbody& rb) {
   if (rb.record_ || Refuse("add a body")) return;
   auto record = std::make_unique<BodyRecord>();
   record->rb = &rb;
+  record->transform = &rb.transform();
   rb.record_ = record.get();
   bodies_.push_back(std::move(record));
   // Colliders below that had no nearer body now belong to this one.
@@ -310,6 +311,9 @@ void BulletWorld::Detach(Collider& collider) {
     record->triggerHost.Forget(&collider);
     std::erase_if(record->layout,
                   [&](const BodyRecord::ChildLayout& l) { return l.collider == &collider; });
+    record->collidersOffBody =
+        std::any_of(record->layout.begin(), record->layout.end(),
+                    [](const BodyRecord::ChildLayout& l) { return !l.onBodyObject; });
     record->dirty = true;
     collider.body_ = nullptr;
   }
@@ -361,10 +365,13 @@ void BulletWorld::BuildBody(BodyRecord& record, bool wake, bool sleeping) {
   };
   std::vector<Part> solids, triggers;
   record.layout.clear();
+  record.collidersOffBody = false;
   for (Collider* c : ordered) {
     const Placement p = RelativePlacement(go, c->gameObject());
+    const bool onBodyObject = &c->gameObject() == &go;
     record.layout.push_back(
-        {c, &c->gameObject() == &go, c->transform().revision(), p.position, p.rotation, p.scale});
+        {c, onBodyObject, c->transform().revision(), p.position, p.rotation, p.scale});
+    record.collidersOffBody |= !onBodyObject;
     std::string why;
     auto built = BuildColliderShape(c->shape(), p.scale, why);
     Report(*c, why);
@@ -462,6 +469,11 @@ void BulletWorld::BuildBody(BodyRecord& record, bool wake, bool sleeping) {
 
 void BulletWorld::TearDownBody(BodyRecord& record, bool wake) {
   if (record.built()) {
+    // Its contacts go with the Bullet body: its rest ends with the last step it was in.
+    if (record.resting) {
+      record.restTo = steps_;
+      record.resting = false;
+    }
     btRigidBody& body = *record.body;
     // The body keeps its motion across the rebuild (or while it is out of the world).
     if (record.rb && !record.rb->isKinematic_) {
@@ -549,20 +561,20 @@ BodyRecord* BulletWorld::Ready(Rigidbody& rb) {
   return record->built() ? record : nullptr;
 }
 
-void BulletWorld::SyncBody(BodyRecord& record) {
-  if (record.excluded || !record.rb) return;
+bool BulletWorld::SyncBody(BodyRecord& record) {
+  if (record.excluded || !record.rb) return false;
   if (record.dirty) {
     BuildBody(record, true);
-    return;
+    return true;
   }
-  const GameObject& go = record.rb->gameObject();
-  const Transform& t = go.transform();
+  const Transform& t = *record.transform;
+  bool moved = false;
   if (t.revision() != record.revision) {
     // Game code moved (or scaled) the body's object.
     record.revision = t.revision();
     if (t.lossyScale() != record.lossyScale) {
       BuildBody(record, true);
-      return;
+      return true;
     }
     const glm::vec3 position = t.position();
     const glm::quat rotation = t.rotation();
@@ -570,8 +582,11 @@ void BulletWorld::SyncBody(BodyRecord& record) {
       record.position = position;
       record.rotation = rotation;
       Teleport(record, true);
+      moved = true;
     }
   }
+  if (!record.collidersOffBody) return moved;
+  const GameObject& go = record.rb->gameObject();
   for (BodyRecord::ChildLayout& child : record.layout) {
     if (child.onBodyObject) continue;  // its placement is the body's own scale, seen above
     const uint64_t revision = child.collider->transform().revision();
@@ -579,30 +594,31 @@ void BulletWorld::SyncBody(BodyRecord& record) {
     child.revision = revision;
     if (!Same(child, RelativePlacement(go, child.collider->gameObject()))) {
       BuildBody(record, true);
-      return;
+      return true;
     }
   }
+  return moved;
 }
 
-void BulletWorld::SyncStatic(StaticRecord& record) {
-  if (record.excluded) return;
+bool BulletWorld::SyncStatic(StaticRecord& record) {
+  if (record.excluded) return false;
   if (record.dirty) {
     BuildStatic(record, true);
-    return;
+    return true;
   }
   const Transform& t = record.collider->transform();
-  if (t.revision() == record.revision) return;
+  if (t.revision() == record.revision) return false;
   record.revision = t.revision();
   if (t.lossyScale() != record.scale) {
     BuildStatic(record, true);
-    return;
+    return true;
   }
   const glm::vec3 position = t.position();
   const glm::quat rotation = t.rotation();
-  if (position == record.position && rotation == record.rotation) return;
+  if (position == record.position && rotation == record.rotation) return false;
   record.position = position;
   record.rotation = rotation;
-  if (!record.built()) return;
+  if (!record.built()) return false;
   btCollisionObject& object = *record.object;
   btVector3 oldMin, oldMax, min, max;
   record.shape->getAabb(object.getWorldTransform(), oldMin, oldMax);
@@ -614,6 +630,7 @@ void BulletWorld::SyncStatic(StaticRecord& record) {
   record.shape->getAabb(pose, min, max);
   WakeAround(oldMin, oldMax, &object);
   WakeAround(min, max, &object);
+  return true;
 }
 
 void BulletWorld::Teleport(BodyRecord& record, bool keepVelocity) {
@@ -644,7 +661,8 @@ void BulletWorld::Teleport(BodyRecord& record, bool keepVelocity) {
 }
 
 void BulletWorld::ApplyPendingMove(BodyRecord& record) {
-  if (!record.movePosition && !record.moveRotation) return;
+  if (!record.movePending) return;
+  record.movePending = false;
   const glm::vec3 position = record.movePosition.value_or(record.position);
   const glm::quat rotation = record.moveRotation.value_or(record.rotation);
   record.movePosition.reset();
@@ -688,14 +706,31 @@ void BulletWorld::WriteTransform(BodyRecord& record) {
   record.revision = t.revision();
   record.position = t.position();
   record.rotation = t.rotation();
+  if (!record.collidersOffBody) return;
   for (BodyRecord::ChildLayout& child : record.layout) {
     if (!child.onBodyObject) child.revision = child.collider->transform().revision();
   }
 }
 
-void BulletWorld::WriteBack(BodyRecord& record) {
-  if (!record.built() || record.excluded || !record.rb) return;
+bool BulletWorld::WriteBack(BodyRecord& record, uint64_t step) {
+  if (!record.built() || record.excluded || !record.rb) return true;
   btRigidBody& body = *record.body;
+  // Slept through this step and the last: its marks, its trigger and its transform are as they
+  // were, which is most of a resting pile.
+  if (record.resting && !record.activeBeforeStep && !record.followBody && !body.isActive())
+    return true;
+  const bool rested = !record.activeBeforeStep && !body.isActive();
+  if (rested != record.resting) {
+    // Only a change of state is written: a sleeping pile costs no stores here.
+    if (rested) {
+      record.restFrom = step;
+    } else {
+      record.restTo = step - 1;
+    }
+    record.resting = rested;
+  }
+  const int restMark = rested ? kSleptThroughStep : 0;
+  if (body.getUserIndex2() != restMark) body.setUserIndex2(restMark);
   const bool moved =
       body.isKinematicObject() ? record.followBody : record.activeBeforeStep || body.isActive();
   record.followBody = false;
@@ -708,7 +743,9 @@ void BulletWorld::WriteBack(BodyRecord& record) {
     // Asleep with its body, so that resting pairs cost nothing.
     const int state = body.isActive() ? ACTIVE_TAG : ISLAND_SLEEPING;
     if (record.trigger->getActivationState() != state) record.trigger->forceActivationState(state);
+    record.trigger->setUserIndex2(restMark);
   }
+  return rested;
 }
 
 void BulletWorld::WakeAround(const btVector3& min, const btVector3& max,
@@ -818,19 +855,39 @@ void BulletWorld::SetGravity(const btVector3& gravity) {
 
 void BulletWorld::Step(float dt) {
   if (Refuse("step")) return;
-  Sync();
-  for (auto& record : bodies_) {
-    ApplyPendingMove(*record);
-    if (!record->built()) continue;
-    record->velocityBeforeStep = record->body->getLinearVelocity();
-    record->activeBeforeStep = record->body->isActive();
+  // As Sync, but while nothing has been built, moved or woken yet, each body's state before the
+  // step is noted in the same pass; the usual step changes nothing here.
+  const auto noteState = [](BodyRecord& record) {
+    if (!record.built()) return;
+    record.velocityBeforeStep = record.body->getLinearVelocity();
+    record.activeBeforeStep = record.body->isActive();
+  };
+  bool quiet = true;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    BodyRecord& record = *bodies_[i];
+    const bool changed = SyncBody(record);
+    quiet = quiet && !changed && !record.movePending;
+    if (quiet) noteState(record);
+  }
+  for (size_t i = 0; i < statics_.size(); ++i) {
+    if (SyncStatic(*statics_[i])) quiet = false;
+  }
+  if (!quiet) {
+    for (auto& record : bodies_) {
+      ApplyPendingMove(*record);
+      noteState(*record);
+    }
   }
   ++depth_;
   // One step of exactly dt: no substeps and no interpolation of Bullet's own.
   world_->stepSimulation(dt, 0, dt);
   --depth_;
-  for (auto& record : bodies_) WriteBack(*record);
-  auto began = contacts_.Update(*dispatcher_);
+  ++steps_;
+  bool allRested = true;
+  for (auto& record : bodies_) allRested &= WriteBack(*record, steps_);
+  // When every body slept through the step, so did every pair: nothing began or ended.
+  if (allRested) return;
+  auto began = contacts_.Update(*dispatcher_, steps_);
   events_.insert(events_.end(), std::make_move_iterator(began.begin()),
                  std::make_move_iterator(began.end()));
 }

@@ -100,10 +100,12 @@ class BulletWorld {
   void TearDownBody(BodyRecord& record, bool wake);
   void BuildStatic(StaticRecord& record, bool wake);
   void TearDownStatic(StaticRecord& record, bool wake);
-  void SyncBody(BodyRecord& record);
-  void SyncStatic(StaticRecord& record);
+  /// Bring one record in line with its transforms; true when that built, moved or woke anything.
+  bool SyncBody(BodyRecord& record);
+  bool SyncStatic(StaticRecord& record);
   void ApplyPendingMove(BodyRecord& record);
-  void WriteBack(BodyRecord& record);
+  /// The body's pose to its transform after a step; true when it slept through the step.
+  bool WriteBack(BodyRecord& record, uint64_t step);
   /// The body's pose to its transform (and the transform's revisions noted as ours).
   void WriteTransform(BodyRecord& record);
   float EffectiveMass(BodyRecord& record);
@@ -129,6 +131,7 @@ class BulletWorld {
   std::vector<std::unique_ptr<StaticRecord>> statics_;
   ContactTracker contacts_;
   std::vector<ContactTracker::Event> events_;
+  uint64_t steps_ = 0;  ///< steps taken, across rebuilds
   int depth_ = 0;
 };
 

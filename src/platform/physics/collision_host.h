@@ -9,6 +9,10 @@ namespace platform {
 class Collider;
 struct BodyRecord;
 
+/// The user index 2 of a body's Bullet objects from the end of a step until the next: asleep
+/// before and after it.
+constexpr int kSleptThroughStep = 1;
+
 struct CollisionHost {
   /// Decides which pairs the broadphase keeps (see BulletWorld's pair filter).
   enum class Kind : uint8_t {

@@ -22,11 +22,19 @@ const CollisionHost* HostOf(const btCollisionObject* object) {
   return static_cast<const CollisionHost*>(object->getUserPointer());
 }
 
-// Scenery, or a body that slept through the whole last step: Bullet did not look at its pairs.
-bool Resting(const btCollisionObject* object, const CollisionHost* host) {
-  if (object->isStaticObject()) return true;
-  return !object->isActive() && host->body && !host->body->activeBeforeStep;
+// Scenery, or a body that slept through the whole last step (marked so on its objects after
+// the step): Bullet did not look at its pairs.
+bool Resting(const btCollisionObject* object) {
+  return object->isStaticObject() || object->getUserIndex2() == kSleptThroughStep;
 }
+
+// Scenery rests always; a body when its last rest run covers steps [from, to].
+bool RestedThrough(const CollisionHost* host, uint64_t from, uint64_t to) {
+  return !host->body || host->body->RestedThrough(from, to);
+}
+
+// Dropping old entries, and looking at sleeping pairs so that theirs are kept, every 64 steps.
+constexpr uint64_t kSweepEvery = 64;
 
 }  // namespace
 
@@ -54,8 +62,15 @@ void ContactTracker::Collect(Event& event, const Run& run) const {
   }
 }
 
-std::vector<ContactTracker::Event> ContactTracker::Update(btDispatcher& dispatcher) {
-  ++step_;
+bool ContactTracker::StillTouching(const Run& run, uint64_t seen) const {
+  if (seen + 1 >= step_) return true;
+  return RestedThrough(HostOf(run.manifold->getBody0()), seen + 1, step_ - 1) &&
+         RestedThrough(HostOf(run.manifold->getBody1()), seen + 1, step_ - 1);
+}
+
+std::vector<ContactTracker::Event> ContactTracker::Update(btDispatcher& dispatcher, uint64_t step) {
+  step_ = step;
+  const bool sweep = step_ % kSweepEvery == 0;
   // Runs of points per collider pair; a manifold of two single-shape bodies is one run.
   runs_.clear();
   const int manifolds = dispatcher.getNumManifolds();
@@ -63,13 +78,15 @@ std::vector<ContactTracker::Event> ContactTracker::Update(btDispatcher& dispatch
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
     const btCollisionObject* body0 = manifold->getBody0();
     const btCollisionObject* body1 = manifold->getBody1();
+    // Bullet leaves a sleeping pair's points as they were: it stays as touching as it was, and
+    // needs no look unless old entries are being dropped.
+    const bool asleep = Resting(body0) && Resting(body1);
+    if (asleep && !sweep) continue;
     const CollisionHost* host0 = HostOf(body0);
     const CollisionHost* host1 = HostOf(body1);
     if (!host0 || !host1) continue;
     const int points = manifold->getNumContacts();
     if (points == 0) continue;
-    // Bullet leaves a sleeping pair's points as they were: it stays as touching as it was.
-    const bool asleep = Resting(body0, host0) && Resting(body1, host1);
     if (host0->colliders.size() == 1 && host1->colliders.size() == 1) {
       // One shape on each side, the usual case: one run for the whole manifold.
       Collider* c0 = host0->colliders[0];
@@ -105,7 +122,7 @@ std::vector<ContactTracker::Event> ContactTracker::Update(btDispatcher& dispatch
   for (size_t i = 0; i < runs_.size(); ++i) {
     const Run& run = runs_[i];
     auto it = touching_.find(run.key);
-    const bool touching = it != touching_.end() && it->second + 1 >= step_;
+    const bool touching = it != touching_.end() && StillTouching(run, it->second);
     if (touching) {
       it->second = step_;
     } else if (run.close) {
@@ -113,7 +130,7 @@ std::vector<ContactTracker::Event> ContactTracker::Update(btDispatcher& dispatch
       began_.push_back(i);
     }
   }
-  if ((step_ & 63) == 0) std::erase_if(touching_, [&](const auto& e) { return e.second < step_; });
+  if (sweep) std::erase_if(touching_, [&](const auto& e) { return e.second < step_; });
   if (began_.empty()) return {};
 
   // Pairs are reported by collider age so that the order does not depend on how Bullet stores

@@ -31,16 +31,15 @@ class ContactTracker {
     btVector3 velocityB{0, 0, 0};
   };
 
-  /// Reads every manifold of `dispatcher` (after a step) and returns the pairs that began
-  /// touching, ordered by the creation order of their colliders. A pair begins when one of its
-  /// points comes within a few millimetres and ends when Bullet drops its last point, so that a
-  /// resting contact reports once.
-  std::vector<Event> Update(btDispatcher& dispatcher);
+  /// Reads the manifolds of `dispatcher` after step `step` (counted up by one per step, never
+  /// reset) and returns the pairs that began touching, ordered by the creation order of their
+  /// colliders. A pair begins when one of its points comes within a few millimetres and ends when
+  /// Bullet drops its last point, so that a resting contact reports once. Pairs of bodies that
+  /// slept through the step (see BodyRecord's rest run) are left out most steps: they stay as
+  /// touching as they were.
+  std::vector<Event> Update(btDispatcher& dispatcher, uint64_t step);
   /// Forgets every pair (a fresh world starts with none).
-  void Clear() {
-    touching_.clear();
-    step_ = 0;
-  }
+  void Clear() { touching_.clear(); }
 
  private:
   struct Key {
@@ -65,9 +64,12 @@ class ContactTracker {
   void AddRun(Collider* c0, Collider* c1, const btPersistentManifold* manifold, bool close,
               bool single);
   void Collect(Event& event, const Run& run) const;
+  /// Whether a pair last seen in step `seen` touches on: seen in the last step or this one, or
+  /// both sides slept through every step since (so that Bullet kept its points as they were).
+  bool StillTouching(const Run& run, uint64_t seen) const;
 
-  /// The step in which each pair was last seen touching; a pair touches now when that is the
-  /// last step or this one. Older entries are dropped now and then, not every step.
+  /// The step in which each pair was last seen touching. Older entries are dropped now and then,
+  /// not every step; those steps also look at the sleeping pairs, so that theirs stay.
   std::unordered_map<Key, uint64_t, KeyHash> touching_;
   uint64_t step_ = 0;
   // Reused from step to step.

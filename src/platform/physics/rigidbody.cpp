@@ -201,6 +201,7 @@ void Rigidbody::MovePosition(const glm::vec3& p) {
     return;
   }
   record_->movePosition = p;
+  record_->movePending = true;
 }
 
 void Rigidbody::MoveRotation(const glm::quat& q) {
@@ -209,6 +210,7 @@ void Rigidbody::MoveRotation(const glm::quat& q) {
     return;
   }
   record_->moveRotation = glm::normalize(q);
+  record_->movePending = true;
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {

@@ -61,6 +61,32 @@ TEST_F(EventsTest, ASleepingStackStaysQuietAndReportsAgainWhenItLandsAgain) {
   EXPECT_EQ(recorder.collisions.size(), 2u) << "lifted off and landed on the bottom box again";
 }
 
+TEST_F(EventsTest, APileWokenAfterALongSleepKeepsItsContactsUnreported) {
+  GameObject& ground = Ground();
+  GameObject& bottom = Box("Bottom", {0, 0.5f, 0});
+  GameObject& top = Box("Top", {0, 1.6f, 0});
+  ContactRecorder& onTop = Record(top);
+  ContactRecorder& onGround = Record(ground);
+  Simulate(4);
+  ASSERT_TRUE(Body(top).IsSleeping());
+  ASSERT_TRUE(Body(bottom).IsSleeping());
+  ASSERT_EQ(onTop.collisions.size(), 1u);
+  ASSERT_EQ(onGround.collisions.size(), 1u);
+  // Asleep for many steps, then woken in place, one body after the other and both at once:
+  // every pair still touches, so nothing begins.
+  for (GameObject* woken : {&top, &bottom}) {
+    Simulate(3);
+    Body(*woken).WakeUp();
+    Simulate(0.5f);
+  }
+  Simulate(3);
+  Body(top).WakeUp();
+  Body(bottom).WakeUp();
+  Simulate(0.5f);
+  EXPECT_EQ(onTop.collisions.size(), 1u);
+  EXPECT_EQ(onGround.collisions.size(), 1u);
+}
+
 TEST_F(EventsTest, TriggerReportsABodyEnteringItOnceAndDoesNotStopIt) {
   Ground();
   GameObject& zone = scene.CreateGameObject("Zone");
