@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays the heaviest shipped level (the most items: Items/7) in a 720x1280 window from a cold
 # start: the splash, the main screen, the play button, the level grid, the level's grow-in and
-# some seconds of play. Prints p50, p99 and worst frame and the frames per second, for the whole run and for the
-# main screen and the level alone, from the game's own --frame-log, and the peak resident memory.
+# some seconds of play. Prints p50, p99 and worst frame and the frames per second, for the whole
+# run and for the main screen and the level alone, from the game's own --frame-log, and the peak
+# resident memory.
 #
 #   bench/windowed_level.sh [GAME] [extra game flags...]
 #
