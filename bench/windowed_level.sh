@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays the heaviest shipped level (the most items: Items/7) in a 720x1280 window from a cold
-# start: the splash, the main screen, the play button, the level's grow-in and some seconds of
-# play. Prints p50, p99 and worst frame and the frames per second, for the whole run and for the
-# main screen and the level alone, from the game's own --frame-log, and the peak resident memory.
+# start: the splash, the main screen, the play button, the level grid, the level's grow-in and
+# some seconds of play. Prints p50, p99 and worst frame and the frames per second, for the whole
+# run and for the main screen and the level alone, from the game's own --frame-log, and the peak
+# resident memory.
 #
 #   bench/windowed_level.sh [GAME] [extra game flags...]
 #
@@ -16,7 +17,8 @@ shift || true
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# A store in which levels 1 to 7 are won and level 8 is open: the play button starts level 8.
+# A store in which levels 1 to 7 are won and level 8 is open: the play button opens the level
+# grid, whose one open level is level 8.
 "$game" --headless --frames 2 --data-dir "$work/data" >/dev/null 2>&1
 store="$(find "$work/data" -name '*.sqlite3' | head -1)"
 {
@@ -26,6 +28,7 @@ store="$(find "$work/data" -name '*.sqlite3' | head -1)"
 
 {
   echo "at 6.0 tap-object Canvas/StartPanel/PlayButton"
+  echo "at 7.0 tap-object Canvas/ChooseLevelPanel/LevelItemRoot/UnPassedLevelItem"
   # SHOT=FILE keeps a picture of the level in play.
   if [[ -n "${SHOT:-}" ]]; then echo "at 12.0 screenshot $SHOT"; fi
   echo "at 20.0 quit"
@@ -36,7 +39,7 @@ store="$(find "$work/data" -name '*.sqlite3' | head -1)"
 grep -h "render quality" "$work/game.log" || true
 cat "$work/memory.txt"
 
-# Columns: frame, wall_ms, ... ; the main screen is 3 s to 6 s, the level 6.5 s to the end.
+# Columns: frame, wall_ms, ... ; the main screen is 3 s to 6 s, the level 7.5 s to the end.
 awk -F'\t' '
   function report(name, n, xs,   i, j, t, s) {
     if (n == 0) { printf "%-12s no frames\n", name; return }
@@ -48,7 +51,7 @@ awk -F'\t' '
   NR > 1 {
     t += $2; all[++na] = $2
     if (t >= 3000 && t < 6000) menu[++nm] = $2
-    if (t >= 6500) level[++nl] = $2
+    if (t >= 7500) level[++nl] = $2
   }
   END { report("whole run", na, all); report("main screen", nm, menu); report("level", nl, level) }
 ' "$work/frames.tsv"

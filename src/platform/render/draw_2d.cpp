@@ -87,12 +87,13 @@ void Draw2D::Append(TextureHandle texture, std::span<const RecordedVertex> verti
   if (vertices.empty()) return;
   const Clip clip = clipStack_.empty() ? Clip{} : clipStack_.back();
   if (clip.clipped && (clip.rect.z <= 0 || clip.rect.w <= 0)) return;  // clipped away entirely
+  const int kind = static_cast<int>(std::lround(vertices.front().shape.x));
   const bool merge = !batches_.empty() && batches_.back().texture == texture &&
-                     batches_.back().clipped == clip.clipped &&
+                     batches_.back().kind == kind && batches_.back().clipped == clip.clipped &&
                      (!clip.clipped || batches_.back().clip == clip.rect);
   if (!merge) {
     batches_.push_back(
-        {texture, clip.clipped, clip.rect, static_cast<uint32_t>(vertices_.size()), 0});
+        {texture, kind, clip.clipped, clip.rect, static_cast<uint32_t>(vertices_.size()), 0});
   }
   vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
   batches_.back().count += static_cast<uint32_t>(vertices.size());

@@ -122,9 +122,10 @@ class Draw2D {
                       ///< outline, softness
     glm::vec2 star;   ///< tips and notch ratio of stars
   };
-  /// A run of triangles sharing a texture and a clip rect.
+  /// A run of triangles sharing a texture, a clip rect and a shape kind.
   struct Batch {
     TextureHandle texture;
+    int kind = 0;  ///< shape kind of its triangles, as in RecordedVertex::shape
     bool clipped = false;
     glm::ivec4 clip{0};  ///< x, y, width, height in pixels when clipped
     uint32_t first = 0;  ///< first vertex

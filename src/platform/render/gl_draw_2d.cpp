@@ -1,7 +1,9 @@
 #include "platform/render/gl_draw_2d.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/assets/assets.h"
@@ -19,7 +21,8 @@ struct GlDraw2D::Gpu {
     glm::ivec2 size{0};
     TextureFormat format = TextureFormat::RGBA8;
   };
-  std::optional<GlProgram> program;
+  // One program per shape kind (see kOverlayFragment).
+  std::optional<GlProgram> programs[4];
   GlVertexArray vao = GlVertexArray::Create();
   GlBuffer vbo = GlBuffer::Create();
   GlTexture white = GlTexture::Create();
@@ -40,7 +43,13 @@ void SetFilters(GLenum target) {
 }  // namespace
 
 GlDraw2D::GlDraw2D(Assets& assets) : assets_(assets), gpu_(std::make_unique<Gpu>()) {
-  gpu_->program = GlProgram::Build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
+  const char* const defines[4] = {"#define OVERLAY_KIND 0\n", "#define OVERLAY_KIND 1\n",
+                                  "#define OVERLAY_KIND 2\n", "#define OVERLAY_KIND 3\n"};
+  for (int kind = 0; kind < 4; ++kind) {
+    gpu_->programs[kind] =
+        GlProgram::Build("overlay", shaders::kOverlayVertex,
+                         std::string(defines[kind]).append(shaders::kOverlayFragment));
+  }
   glBindTexture(GL_TEXTURE_2D, gpu_->white.get());
   const uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -66,7 +75,10 @@ GlDraw2D::GlDraw2D(Assets& assets) : assets_(assets), gpu_(std::make_unique<Gpu>
 GlDraw2D::~GlDraw2D() = default;
 
 bool GlDraw2D::ok() const {
-  return gpu_->program.has_value();
+  for (const auto& program : gpu_->programs) {
+    if (!program) return false;
+  }
+  return true;
 }
 
 TextureHandle GlDraw2D::CreateTexture(int width, int height, TextureFormat format,
@@ -149,10 +161,36 @@ unsigned GlDraw2D::glTexture(TextureHandle texture) const {
   return it == gpu_->textures.end() ? 0u : it->second.texture.get();
 }
 
+void GlDraw2D::WarmUp() {
+  if (!ok()) return;
+  const RecordedVertex v{{0, 0}, {0, 0}, glm::vec4(1), {0, 0}, {1, 1}, {0, 0, 0, 1}, {5, 0.5f}};
+  const RecordedVertex triangle[3] = {v, v, v};
+  glBindVertexArray(gpu_->vao.get());
+  glBindBuffer(GL_ARRAY_BUFFER, gpu_->vbo.get());
+  glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STREAM_DRAW);
+  gpu_->capacity = std::size(triangle);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, gpu_->white.get());
+  for (const auto& program : gpu_->programs) {
+    program->Use();
+    program->Set("uScreen", glm::vec2(1));
+    program->Set("uTexture", 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
 int GlDraw2D::Flush(glm::ivec2 screen) {
   const auto& vertices = recordedVertices();
   int drawCalls = 0;
-  if (gpu_->program && !vertices.empty() && screen.x > 0 && screen.y > 0) {
+  if (ok() && !vertices.empty() && screen.x > 0 && screen.y > 0) {
     glBindVertexArray(gpu_->vao.get());
     glBindBuffer(GL_ARRAY_BUFFER, gpu_->vbo.get());
     const size_t bytes = vertices.size() * sizeof(RecordedVertex);
@@ -169,11 +207,19 @@ int GlDraw2D::Flush(glm::ivec2 screen) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gpu_->program->Use();
-    gpu_->program->Set("uScreen", glm::vec2(screen));
-    gpu_->program->Set("uTexture", 0);
+    for (const auto& program : gpu_->programs) {
+      program->Use();
+      program->Set("uScreen", glm::vec2(screen));
+      program->Set("uTexture", 0);
+    }
     glActiveTexture(GL_TEXTURE0);
+    int kind = -1;
     for (const auto& batch : batches()) {
+      const int batchKind = std::clamp(batch.kind, 0, 3);
+      if (batchKind != kind) {
+        kind = batchKind;
+        gpu_->programs[kind]->Use();
+      }
       GLuint name = gpu_->white.get();
       if (batch.texture) {
         const GLuint t = glTexture(batch.texture);

@@ -34,6 +34,9 @@ class GlDraw2D final : public Draw2D {
   /// Draws what was recorded over the whole drawable of `screen` pixels and forgets it.
   /// Returns the number of draw calls.
   int Flush(glm::ivec2 screen);
+  /// Draws one triangle with each of its programs in the state Flush draws with, where the
+  /// caller's scissor lets it, so that a driver compiles them before they are needed.
+  void WarmUp();
 
  private:
   struct Gpu;

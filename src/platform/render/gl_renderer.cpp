@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,7 @@ glm::vec3 ToLinear(const glm::vec4& srgb) {
 
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
+  uint64_t serial = 0;  // unique per upload, unlike GL names, which are reused
   GlVertexArray vao;
   GlBuffer vertices;
   GlBuffer indices;
@@ -90,7 +92,8 @@ GLenum FrontFaceFor(const glm::mat4& viewProjection) {
 struct GlRenderer::Gpu {
   explicit Gpu(Assets& assets) : draw2d(assets) {}
 
-  std::optional<GlProgram> lit, shadow, sky, sprite;
+  // The lit program with twelve shadow taps and with four (see LitProgram).
+  std::optional<GlProgram> lit, litFourTaps, shadow, sky, sprite;
   GlDraw2D draw2d;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   GlVertexArray emptyVao = GlVertexArray::Create();
@@ -101,7 +104,12 @@ struct GlRenderer::Gpu {
   GlFramebuffer shadowFbo;
   GlTexture shadowDepth;
   int shadowSize = 0;
-  // The multisampled target the cameras draw into, resolved into the window afterwards.
+  // What the shadow map holds: its projection, then each caster's mesh and model matrix. A
+  // frame whose casters have not moved keeps the map as it is.
+  std::vector<float> shadowContent;
+  uint64_t uploads = 0;
+  // The target the cameras draw into when it is multisampled or smaller than the window,
+  // resolved or stretched into the window afterwards.
   GlFramebuffer sceneFbo;
   GlRenderbuffer sceneColor;
   GlRenderbuffer sceneDepth;
@@ -113,8 +121,9 @@ struct GlRenderer::Gpu {
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   void PruneMeshes();
   bool EnsureShadowMap(int size);
-  /// Binds the multisampled scene target (made or resized as needed); false draws directly.
-  bool BindSceneTarget(glm::ivec2 size, int samples);
+  /// Binds the scene target (made or resized as needed) when `samples` > 1 or `size` is not
+  /// the window's; false draws directly into the window.
+  bool BindSceneTarget(glm::ivec2 size, glm::ivec2 screen, int samples);
 };
 
 const GpuMesh* GlRenderer::Gpu::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -123,6 +132,7 @@ const GpuMesh* GlRenderer::Gpu::Upload(const std::shared_ptr<const Mesh>& mesh) 
   if (it != meshes.end() && !it->second.source.expired()) return &it->second;
   GpuMesh g;
   g.source = mesh;
+  g.serial = ++uploads;
   g.vao = GlVertexArray::Create();
   g.vertices = GlBuffer::Create();
   g.indices = GlBuffer::Create();
@@ -157,6 +167,7 @@ void GlRenderer::Gpu::PruneMeshes() {
 
 bool GlRenderer::Gpu::EnsureShadowMap(int size) {
   if (shadowSize == size && shadowFbo) return true;
+  shadowContent.clear();
   shadowDepth = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
@@ -184,11 +195,12 @@ bool GlRenderer::Gpu::EnsureShadowMap(int size) {
   return true;
 }
 
-bool GlRenderer::Gpu::BindSceneTarget(glm::ivec2 size, int samples) {
+bool GlRenderer::Gpu::BindSceneTarget(glm::ivec2 size, glm::ivec2 screen, int samples) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples = std::min(samples, static_cast<int>(maxSamples));
-  if (samples <= 1 || sceneFailed) return false;
+  if (samples <= 1) samples = 0;
+  if ((samples == 0 && size == screen) || sceneFailed) return false;
   if (!sceneFbo || sceneSize != size || sceneSamples != samples) {
     sceneColor = GlRenderbuffer::Create();
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.get());
@@ -204,7 +216,8 @@ bool GlRenderer::Gpu::BindSceneTarget(glm::ivec2 size, int samples) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               sceneDepth.get());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      Log::Warning("no ", samples, "x multisampled target; drawing without smoothing");
+      Log::Warning("no ", samples, "x multisampled ", size.x, " x ", size.y,
+                   " target; drawing into the window");
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       sceneFbo.Reset();
       sceneFailed = true;
@@ -219,6 +232,8 @@ bool GlRenderer::Gpu::BindSceneTarget(glm::ivec2 size, int samples) {
 
 struct GlRenderer::Frame {
   glm::ivec2 screen{0};
+  // What the cameras draw into: the screen, or less of it at a render scale below 1.
+  glm::ivec2 target{0};
   std::vector<DrawItem> items;
   std::vector<ParticleBurst*> bursts;
   std::vector<Camera*> cameras;
@@ -234,6 +249,9 @@ struct GlRenderer::Frame {
 GlRenderer::GlRenderer(Engine& engine)
     : engine_(engine), gpu_(std::make_unique<Gpu>(engine.assets())) {
   gpu_->lit = GlProgram::Build("lit", shaders::kLitVertex, shaders::kLitFragment);
+  gpu_->litFourTaps =
+      GlProgram::Build("lit", shaders::kLitVertex,
+                       std::string("#define SHADOW_TAPS 4\n").append(shaders::kLitFragment));
   gpu_->shadow = GlProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   gpu_->sky = GlProgram::Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   gpu_->sprite = GlProgram::Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment);
@@ -274,7 +292,12 @@ bool GlRenderer::IsSoftwareRasteriser(std::string_view glRendererName) {
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::ok() const {
-  return gpu_->lit && gpu_->shadow && gpu_->sky && gpu_->sprite && gpu_->draw2d.ok();
+  return gpu_->lit && gpu_->litFourTaps && gpu_->shadow && gpu_->sky && gpu_->sprite &&
+         gpu_->draw2d.ok();
+}
+
+const GlProgram& GlRenderer::LitProgram() const {
+  return settings_.shadowTaps <= 4 ? *gpu_->litFourTaps : *gpu_->lit;
 }
 
 Draw2D& GlRenderer::draw2D() {
@@ -287,6 +310,7 @@ void GlRenderer::Render() {
   const auto& screen = engine_.screen();
   frame.screen = {screen.width, screen.height};
   if (frame.screen.x <= 0 || frame.screen.y <= 0) return;
+  frame.target = SceneTargetSize(frame.screen);
   if (ok() && WarmUpStep(frame)) ++warmUpStep_;
   Scene& scene = engine_.scene();
 
@@ -336,25 +360,28 @@ void GlRenderer::Render() {
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const bool multisampled =
-      !frame.cameras.empty() && gpu_->BindSceneTarget(frame.screen, settings_.msaaSamples);
+  const bool offscreen = !frame.cameras.empty() &&
+                         gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame));
+  if (!offscreen) frame.target = frame.screen;
   glEnable(GL_SCISSOR_TEST);
-  if (frame.cameras.empty() || multisampled) {
+  if (frame.cameras.empty() || offscreen) {
     // Nothing drawn yet this frame: what no camera covers shows the empty colour.
-    glViewport(0, 0, frame.screen.x, frame.screen.y);
-    glScissor(0, 0, frame.screen.x, frame.screen.y);
+    glViewport(0, 0, frame.target.x, frame.target.y);
+    glScissor(0, 0, frame.target.x, frame.target.y);
     const auto& c = settings_.emptyColor;
     glClearColor(c.r, c.g, c.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (size_t i = 0; i < frame.cameras.size(); ++i) DrawCamera(frame, i);
+  for (size_t i = 0; i < frame.cameras.size(); ++i) {
+    if (!HiddenByLaterCamera(frame, i)) DrawCamera(frame, i);
+  }
   glDisable(GL_SCISSOR_TEST);
-  if (multisampled) {
+  if (offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->sceneFbo.get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, frame.screen.x, frame.screen.y, 0, 0, frame.screen.x, frame.screen.y,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, frame.target.x, frame.target.y, 0, 0, frame.screen.x, frame.screen.y,
+                      GL_COLOR_BUFFER_BIT, frame.target == frame.screen ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   stats_.cameras = static_cast<int>(frame.cameras.size());
@@ -368,14 +395,14 @@ void GlRenderer::Render() {
 }
 
 bool GlRenderer::WarmUpStep(const Frame& frame) {
-  enum Step { kTargets, kShadowPass, kOpaque, kSeeThrough, kSky, kSprites, kDone };
+  enum Step { kTargets, kShadowPass, kOpaque, kSeeThrough, kSky, kSprites, kOverlay, kDone };
   if (warmUpStep_ >= kDone) return false;
   const GpuMesh* cube = gpu_->Upload(SharedShapeMesh(MeshShape::Cube));
   if (warmUpStep_ == kTargets) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     gpu_->EnsureShadowMap(std::clamp(settings_.shadowMapSize, 256, std::max(256, maxSize)));
-    gpu_->BindSceneTarget(frame.screen, settings_.msaaSamples);
+    gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame));
     for (int shape = 0; shape <= static_cast<int>(MeshShape::Star); ++shape)
       gpu_->Upload(SharedShapeMesh(static_cast<MeshShape>(shape)));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -387,6 +414,7 @@ bool GlRenderer::WarmUpStep(const Frame& frame) {
   glViewport(0, 0, 1, 1);
   glScissor(0, 0, 1, 1);
   if (warmUpStep_ == kShadowPass) {
+    gpu_->shadowContent.clear();
     if (gpu_->shadowFbo) glBindFramebuffer(GL_FRAMEBUFFER, gpu_->shadowFbo.get());
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -405,16 +433,20 @@ bool GlRenderer::WarmUpStep(const Frame& frame) {
     glDisable(GL_SCISSOR_TEST);
     return true;
   }
-  if (!gpu_->BindSceneTarget(frame.screen, settings_.msaaSamples))
+  if (warmUpStep_ == kOverlay) {
+    // The overlay draws into the window.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const auto& lit = *gpu_->lit;
+    gpu_->draw2d.WarmUp();
+  } else if (!gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame))) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  const auto& lit = LitProgram();
   auto drawLit = [&] {
     lit.Use();
     lit.Set("uModel", glm::mat4(1));
     lit.Set("uViewProjection", glm::mat4(1));
     lit.Set("uNormalMatrix", glm::mat3(1));
     lit.Set("uShadowOn", 1);
-    lit.Set("uShadowTaps", settings_.shadowTaps);
     lit.Set("uTexture", 0);
     lit.Set("uShadowMap", 1);
     glActiveTexture(GL_TEXTURE1);
@@ -444,7 +476,8 @@ bool GlRenderer::WarmUpStep(const Frame& frame) {
       glDisable(GL_CULL_FACE);
       break;
     case kSky:
-      glDisable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
       gpu_->sky->Use();
       glBindVertexArray(gpu_->emptyVao.get());
       glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -470,12 +503,49 @@ bool GlRenderer::WarmUpStep(const Frame& frame) {
   // The pixel goes back to the empty colour; the frame draws over it as usual.
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   const auto& c = settings_.emptyColor;
   glClearColor(c.r, c.g, c.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return true;
+}
+
+glm::ivec2 GlRenderer::SceneTargetSize(glm::ivec2 screen) const {
+  const float scale = std::clamp(settings_.renderScale, 0.25f, 1.0f);
+  if (!(scale < 1)) return screen;
+  return glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(screen) * scale)));
+}
+
+int GlRenderer::SceneSamples(const Frame& frame) const {
+  // A multisampled target resolves only at its own size.
+  return frame.target == frame.screen ? settings_.msaaSamples : 0;
+}
+
+glm::ivec4 GlRenderer::TargetRect(const Frame& frame, const Camera& camera) {
+  // The camera's rect in whole pixels of the target, clipped to it.
+  const glm::vec2 scale = glm::vec2(frame.target) / glm::vec2(frame.screen);
+  const glm::vec4 r = camera.pixelRect() * glm::vec4(scale, scale);
+  return {std::clamp(static_cast<int>(std::round(r.x)), 0, frame.target.x),
+          std::clamp(static_cast<int>(std::round(r.y)), 0, frame.target.y),
+          std::clamp(static_cast<int>(std::round(r.x + r.z)), 0, frame.target.x),
+          std::clamp(static_cast<int>(std::round(r.y + r.w)), 0, frame.target.y)};
+}
+
+bool GlRenderer::HiddenByLaterCamera(const Frame& frame, size_t cameraIndex) {
+  // A later camera that clears colour and depth over all of this one's rect paints over
+  // everything it would draw.
+  const glm::ivec4 mine = TargetRect(frame, *frame.cameras[cameraIndex]);
+  for (size_t i = cameraIndex + 1; i < frame.cameras.size(); ++i) {
+    const Camera& later = *frame.cameras[i];
+    if (later.clearFlags != CameraClearFlags::Skybox &&
+        later.clearFlags != CameraClearFlags::SolidColor)
+      continue;
+    const glm::ivec4 r = TargetRect(frame, later);
+    if (r.x <= mine.x && r.y <= mine.y && r.z >= mine.z && r.w >= mine.w) return true;
+  }
+  return false;
 }
 
 void GlRenderer::DrawShadowMap(Frame& frame) {
@@ -516,6 +586,19 @@ void GlRenderer::DrawShadowMap(Frame& frame) {
   frame.shadowOn = true;
   stats_.shadowCasters = static_cast<int>(casters.size());
 
+  std::vector<float> content(glm::value_ptr(frame.shadow.viewProjection),
+                             glm::value_ptr(frame.shadow.viewProjection) + 16);
+  content.reserve(16 + casters.size() * 17);
+  for (const auto& item : frame.items) {
+    if (!item.castsShadow) continue;
+    // The serial goes in as two exact halves.
+    content.push_back(static_cast<float>(item.mesh->serial & 0xffffff));
+    content.push_back(static_cast<float>(item.mesh->serial >> 24));
+    content.insert(content.end(), glm::value_ptr(item.model), glm::value_ptr(item.model) + 16);
+  }
+  if (content == gpu_->shadowContent) return;
+  gpu_->shadowContent = std::move(content);
+
   glBindFramebuffer(GL_FRAMEBUFFER, gpu_->shadowFbo.get());
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
@@ -543,12 +626,8 @@ void GlRenderer::DrawShadowMap(Frame& frame) {
 
 void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
   Camera& camera = *frame.cameras[cameraIndex];
-  // The camera's rect in whole pixels, clipped to the drawable.
-  const glm::vec4 r = camera.pixelRect();
-  const int x0 = std::clamp(static_cast<int>(std::round(r.x)), 0, frame.screen.x);
-  const int y0 = std::clamp(static_cast<int>(std::round(r.y)), 0, frame.screen.y);
-  const int x1 = std::clamp(static_cast<int>(std::round(r.x + r.z)), 0, frame.screen.x);
-  const int y1 = std::clamp(static_cast<int>(std::round(r.y + r.w)), 0, frame.screen.y);
+  const glm::ivec4 rect = TargetRect(frame, camera);
+  const int x0 = rect.x, y0 = rect.y, x1 = rect.z, y1 = rect.w;
   if (x1 <= x0 || y1 <= y0) return;
   glViewport(x0, y0, x1 - x0, y1 - y0);
   glScissor(x0, y0, x1 - x0, y1 - y0);
@@ -570,7 +649,10 @@ void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   if (!ok()) return;
-  if (sky) {
+  // The sky goes behind everything opaque, drawn after it at the far plane: the depth test
+  // then spares every pixel the scene already covers.
+  auto drawSky = [&] {
+    if (!sky) return;
     // The pale band sits on the horizon of the ground plane, wherever the camera looks.
     const glm::vec3 forward = camera.transform().forward();
     const glm::vec3 flat(forward.x, 0, forward.z);
@@ -580,7 +662,10 @@ void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
                             glm::normalize(flat) * std::max(1.0f, camera.farClipPlane * 0.5f);
       horizonHeight = camera.WorldToViewportPoint(far).y;
     }
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     gpu_->sky->Use();
     gpu_->sky->Set("uTop", top);
@@ -589,7 +674,10 @@ void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
     glBindVertexArray(gpu_->emptyVao.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
-  }
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  };
 
   const glm::mat4 view = camera.worldToCameraMatrix();
   const glm::mat4 viewProjection = camera.projectionMatrix() * view;
@@ -622,7 +710,7 @@ void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
     return glm::dot(ca - eye, ca - eye) > glm::dot(cb - eye, cb - eye);
   });
 
-  const auto& lit = *gpu_->lit;
+  const auto& lit = LitProgram();
   lit.Use();
   lit.Set("uViewProjection", viewProjection);
   lit.Set("uCameraPos", eye);
@@ -634,7 +722,6 @@ void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
   lit.Set("uLightMatrix", frame.shadow.textureMatrix);
   lit.Set("uShadowTexel", gpu_->shadowSize > 0 ? 1.0f / gpu_->shadowSize : 0.0f);
   lit.Set("uShadowRadius", std::max(0.0f, settings_.shadowSoftness));
-  lit.Set("uShadowTaps", settings_.shadowTaps);
   lit.Set("uNormalOffset", frame.shadow.texelSize * 1.5f);
   lit.Set("uTexture", 0);
   lit.Set("uShadowMap", 1);
@@ -675,6 +762,7 @@ void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
     drawItem(*item);
     if (item->renderer->mesh == "plane") glEnable(GL_CULL_FACE);
   }
+  drawSky();
 
   DrawParticles(frame, viewProjection, view);
 
@@ -724,7 +812,7 @@ void GlRenderer::DrawParticles(Frame& frame, const glm::mat4& viewProjection,
   }
 
   if (!cubes.empty()) {
-    const auto& lit = *gpu_->lit;
+    const auto& lit = LitProgram();
     lit.Use();
     const GpuMesh* cube = gpu_->Upload(SharedShapeMesh(MeshShape::Cube));
     glBindVertexArray(cube->vao.get());

@@ -23,6 +23,11 @@ void main() {
 
 const char* const kLitFragment = R"(
 precision highp float;
+// 12: four wide taps, and eight more at shadow edges; 4: the wide taps only, with no branch,
+// as software rasterisers run both sides of a branch a block of pixels takes either way.
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 12
+#endif
 precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -42,7 +47,6 @@ uniform mat4 uLightMatrix;    // world to shadow map texture space
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowRadius;  // texels
-uniform int uShadowTaps;      // 4: the wide taps only; 12: edges take eight more
 uniform float uNormalOffset;  // metres
 uniform vec3 uFogColor;       // linear
 uniform float uFogStart;
@@ -70,9 +74,13 @@ float shadowLight(vec3 n, float ndl) {
   // Four taps decide most pixels; only shadow edges pay for the other eight.
   float sum = 0.0;
   for (int i = 0; i < 4; ++i) sum += texture(uShadowMap, vec3(c.xy + kTaps[i] * spread, z));
-  if (uShadowTaps <= 4 || sum < 0.001 || sum > 3.999) return sum * 0.25;
+#if SHADOW_TAPS > 4
+  if (sum < 0.001 || sum > 3.999) return sum * 0.25;
   for (int i = 4; i < 12; ++i) sum += texture(uShadowMap, vec3(c.xy + kTaps[i] * spread, z));
   return sum / 12.0;
+#else
+  return sum * 0.25;
+#endif
 }
 
 void main() {
@@ -126,10 +134,10 @@ void main() {
 const char* const kSkyVertex = R"(
 out float vHeight;
 void main() {
-  // One triangle covering the viewport: (-1,-1), (3,-1), (-1,3).
+  // One triangle covering the viewport: (-1,-1), (3,-1), (-1,3), on the far plane.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vHeight = p.y;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -233,6 +241,11 @@ void main() {
 
 const char* const kOverlayFragment = R"(
 precision highp float;
+// One program per kind of shape (0 plain, 1 rectangle, 2 ellipse, 3 star): software rasterisers
+// run every branch a block of pixels meets, so one shader for all kinds pays for all of them.
+#ifndef OVERLAY_KIND
+#define OVERLAY_KIND 0
+#endif
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -267,25 +280,26 @@ float sdStar(vec2 p, float r, float n, float ratio) {
 }
 
 void main() {
+#if OVERLAY_KIND == 0
   vec4 c = vColor * texture(uTexture, vUv);
-  int kind = int(vShape.x + 0.5);
-  if (kind > 0) {
-    float d;
-    float shortHalf = min(vHalf.x, vHalf.y);
-    if (kind == 1) {
-      d = sdRoundBox(vLocal, vHalf, min(vShape.y, shortHalf));
-    } else if (kind == 2) {
-      d = sdEllipse(vLocal, vHalf);
-    } else {
-      // Odd stars reach lower at the sides than at the top: centre their extent.
-      float n = vStar.x;
-      float drop = mod(n, 2.0) > 0.5 ? (1.0 - cos(3.14159265 / n)) * 0.5 : 0.0;
-      d = sdStar(vLocal + vec2(0.0, shortHalf * drop), shortHalf, n, vStar.y);
-    }
-    if (vShape.z > 0.0) d = abs(d + vShape.z * 0.5) - vShape.z * 0.5;
-    float soft = max(vShape.w, 0.001);
-    c.a *= 1.0 - smoothstep(-soft * 0.5, soft * 0.5, d);
-  }
+#else
+  // Shapes are drawn untextured.
+  vec4 c = vColor;
+  float shortHalf = min(vHalf.x, vHalf.y);
+#if OVERLAY_KIND == 1
+  float d = sdRoundBox(vLocal, vHalf, min(vShape.y, shortHalf));
+#elif OVERLAY_KIND == 2
+  float d = sdEllipse(vLocal, vHalf);
+#else
+  // Odd stars reach lower at the sides than at the top: centre their extent.
+  float n = vStar.x;
+  float drop = mod(n, 2.0) > 0.5 ? (1.0 - cos(3.14159265 / n)) * 0.5 : 0.0;
+  float d = sdStar(vLocal + vec2(0.0, shortHalf * drop), shortHalf, n, vStar.y);
+#endif
+  if (vShape.z > 0.0) d = abs(d + vShape.z * 0.5) - vShape.z * 0.5;
+  float soft = max(vShape.w, 0.001);
+  c.a *= 1.0 - smoothstep(-soft * 0.5, soft * 0.5, d);
+#endif
   if (c.a < 0.002) discard;
   fragColor = c;
 }

@@ -12,14 +12,18 @@ void ApplyRenderQuality(RenderSettings& settings, RenderQuality quality) {
     settings.shadowMapSize = 2048;
     settings.shadowSoftness = 2.0f;
     settings.shadowTaps = 12;
+    settings.renderScale = 1.0f;
     return;
   }
   // Multisampling and a large map are most of a software-rasterised frame. Half the map with
-  // a slightly wider spread of filtered taps blurs the edges about as far in metres.
+  // a slightly wider spread of filtered taps blurs the edges about as far in metres. Shading
+  // costs by the pixel there: the 3D view at three quarters of the size, stretched smoothly,
+  // keeps its look on a phone's dense screen at a little over half the pixels.
   settings.msaaSamples = 0;
   settings.shadowMapSize = 1024;
   settings.shadowSoftness = 1.5f;
   settings.shadowTaps = 4;
+  settings.renderScale = 0.75f;
 }
 
 RenderQuality ChooseRenderQuality(std::string_view setting, bool softwareRasteriser) {

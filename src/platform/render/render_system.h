@@ -38,6 +38,10 @@ struct RenderSettings {
   float shadowSoftness = 2.0f;
   /// Depth comparisons per shadowed pixel: 4 (each filtered by the GPU) or 12 at shadow edges.
   int shadowTaps = 12;
+  /// Share of the drawable's width and height the 3D view is drawn at, then stretched
+  /// smoothly to fill it (0.25 to 1). The 2D overlay is always drawn at full size. Below 1
+  /// there is no multisampling.
+  float renderScale = 1.0f;
 };
 
 /// How much a frame of the 3D view may cost. High is the look as designed; Low keeps it (soft

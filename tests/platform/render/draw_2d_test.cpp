@@ -112,6 +112,23 @@ TEST_F(Draw2DTest, ConsecutiveItemsShareABatchUntilTextureOrClipChanges) {
   EXPECT_FALSE(b[3].clipped);
 }
 
+// Each run holds one kind of shape, so a backend can draw it with that kind's shader alone.
+TEST_F(Draw2DTest, ShapesOfAnotherKindStartANewBatch) {
+  const PixelRect r{{0, 0}, {10, 10}};
+  draw.DrawShape({r}, {});
+  draw.DrawShape({r}, {.shape = Shape2D::Ellipse});
+  draw.DrawShape({r}, {.shape = Shape2D::Ellipse});
+  draw.DrawShape({r}, {.shape = Shape2D::Star});
+  draw.DrawImage({r}, {});
+  const auto& b = draw.batches();
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_EQ(b[0].kind, 1);
+  EXPECT_EQ(b[1].kind, 2);
+  EXPECT_EQ(b[1].count, 12u);
+  EXPECT_EQ(b[2].kind, 3);
+  EXPECT_EQ(b[3].kind, 0);
+}
+
 TEST_F(Draw2DTest, NestedClipsIntersectAndEmptyClipsDrawNothing) {
   const PixelRect r{{0, 0}, {10, 10}};
   draw.PushClipRect({{0, 0}, {100, 100}});

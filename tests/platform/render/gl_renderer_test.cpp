@@ -192,6 +192,41 @@ TEST_F(GlRendererTest, LowQualityShadesLikeHighQuality) {
   EXPECT_NEAR(lowGrass.luma(), At(high, grassSpot).luma(), 4.0f);
 }
 
+// The shadow map is kept while nothing moves, and follows a caster the frame it moves.
+TEST_F(GlRendererTest, AKeptShadowMapFollowsACasterThatMoves) {
+  const glm::vec3 spot = ShadowSpot();
+  const Bitmap first = Shoot("render_kept_shadow_1");
+  const Bitmap second = Shoot("render_kept_shadow_2");
+  EXPECT_EQ(first.rgba, second.rgba) << "a still scene draws the same with the kept map";
+  const Rgb lit = At(first, glm::vec3(-2.5f, 0, -2.0f));
+  EXPECT_LT(At(second, spot).luma(), lit.luma() * 0.85f);
+
+  crate->transform().SetLocalPosition({6, 0.6f, 4});
+  const Rgb moved = At(Shoot("render_kept_shadow_moved"), spot);
+  EXPECT_GT(moved.luma(), lit.luma() * 0.95f) << "the old shadow is gone: " << moved;
+}
+
+// Below a render scale of 1 the scene is drawn smaller and stretched; the overlay stays sharp.
+TEST_F(GlRendererTest, AReducedRenderScaleStretchesTheSceneUnderASharpOverlay) {
+  renderer->settings().renderScale = 0.5f;
+  renderer->AddOverlay(0, [](Draw2D& d) {
+    d.DrawImage({{{100, 1000}, {101, 100}}}, {}, Hex(0x3D3552));
+  });
+  const Bitmap shot = Shoot("render_half_scale");
+  ASSERT_EQ(shot.width, 720);
+  const Rgb top = At(shot, glm::vec2(360, 1275));
+  EXPECT_NEAR(top.b, 0xFF, 6) << "sky: " << top;
+  const Rgb wood = At(shot, glm::vec3(0, 0.75f, -0.45f));
+  EXPECT_GT(wood.g, wood.b + 30) << "the crate where it stands: " << wood;
+  const Rgb grass = At(shot, glm::vec3(-2.5f, 0, -2.0f));
+  EXPECT_GT(grass.g, grass.r + 20) << grass;
+  EXPECT_LT(At(shot, ShadowSpot()).luma(), grass.luma() * 0.85f) << "and its shadow";
+  // An overlay edge on an odd pixel is one pixel wide, not smeared over two.
+  const Rgb inside = At(shot, glm::vec2(200.5f, 1050)), outside = At(shot, glm::vec2(201.5f, 1050));
+  EXPECT_NEAR(inside.r, 0x3D, 2) << inside;
+  EXPECT_GT(outside.b, 200) << outside;
+}
+
 // The first frames also ready the programs, targets and meshes, one piece a frame, in the
 // pixel the frame then covers: none of them may show it or leave a GL state behind.
 class WarmUpTest : public GlRendererTest, public ::testing::WithParamInterface<RenderQuality> {};
@@ -277,6 +312,37 @@ TEST_F(GlRendererTest, CamerasDrawInDepthOrderIntoTheirRects) {
   inset.depth = -5;
   const Rgb hidden = At(Shoot("render_two_cameras_swapped"), glm::vec2(100, 100));
   EXPECT_GT(hidden.g, hidden.r) << hidden;
+}
+
+// A camera whose whole rect a later camera clears is skipped; one that shows anywhere is not.
+TEST_F(GlRendererTest, OnlyACameraPaintedOverEverywhereIsSkipped) {
+  GameObject& go = engine->scene().CreateGameObject("Cover");
+  go.transform().SetLocalPosition({0, 20, 0});
+  go.transform().SetLocalEulerAngles({-90, 0, 0});  // up at the empty sky
+  auto& cover = go.AddComponent<Camera>();
+  cover.depth = 5;
+  cover.clearFlags = CameraClearFlags::SolidColor;
+  cover.clearColor = Hex(0xFF8A7A);
+  const Rgb covered = At(Shoot("render_covered_camera"), glm::vec2(360, 640));
+  EXPECT_NEAR(covered.r, 0xFF, 2) << covered;
+  EXPECT_NEAR(covered.g, 0x8A, 2) << covered;
+  EXPECT_EQ(renderer->stats().objectsDrawn, 0) << "the main camera drew under the cover";
+  EXPECT_EQ(renderer->stats().cameras, 2);
+
+  struct Case {
+    const char* name;
+    glm::vec4 rect;
+    CameraClearFlags flags;
+  };
+  for (const Case& c :
+       {Case{"a strip short of the top", {0, 0, 1, 0.98f}, CameraClearFlags::SolidColor},
+        Case{"a depth-only camera", {0, 0, 1, 1}, CameraClearFlags::Depth}}) {
+    SCOPED_TRACE(c.name);
+    cover.rect = c.rect;
+    cover.clearFlags = c.flags;
+    Shoot("render_partly_covered_camera");
+    EXPECT_EQ(renderer->stats().objectsDrawn, 2) << "the main camera still shows";
+  }
 }
 
 TEST_F(GlRendererTest, CullingLayersHideObjectsFromACamera) {
