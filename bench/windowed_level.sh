@@ -26,6 +26,8 @@ store="$(find "$work/data" -name '*.sqlite3' | head -1)"
 
 {
   echo "at 6.0 tap-object Canvas/StartPanel/PlayButton"
+  # The play button opens the level grid; the open level is the one not yet passed.
+  echo "at 7.2 tap-object Canvas/ChooseLevelPanel/LevelItemRoot/UnPassedLevelItem"
   # SHOT=FILE keeps a picture of the level in play.
   if [[ -n "${SHOT:-}" ]]; then echo "at 12.0 screenshot $SHOT"; fi
   echo "at 20.0 quit"
@@ -36,7 +38,7 @@ store="$(find "$work/data" -name '*.sqlite3' | head -1)"
 grep -h "render quality" "$work/game.log" || true
 cat "$work/memory.txt"
 
-# Columns: frame, wall_ms, ... ; the main screen is 3 s to 6 s, the level 6.5 s to the end.
+# Columns: frame, wall_ms, ... ; the main screen is 3 s to 6 s, the level 7.5 s to the end.
 awk -F'\t' '
   function report(name, n, xs,   i, j, t, s) {
     if (n == 0) { printf "%-12s no frames\n", name; return }
@@ -48,7 +50,7 @@ awk -F'\t' '
   NR > 1 {
     t += $2; all[++na] = $2
     if (t >= 3000 && t < 6000) menu[++nm] = $2
-    if (t >= 6500) level[++nl] = $2
+    if (t >= 7500) level[++nl] = $2
   }
   END { report("whole run", na, all); report("main screen", nm, menu); report("level", nl, level) }
 ' "$work/frames.tsv"
