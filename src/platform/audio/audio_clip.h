@@ -11,7 +11,7 @@ namespace platform {
 /// between sources, the cache and the mixer thread. Either decoded (interleaved stereo float
 /// samples in memory) or streamed: only the encoded Ogg Vorbis file is kept, and each voice that
 /// plays it decodes a small window at a time (AudioStreamReader), so a long piece of music costs
-/// its file size instead of 11 MB a minute and nothing is decoded up front.
+/// its file size instead of 23 MB a minute and nothing is decoded up front.
 class AudioClip {
  public:
   static constexpr int kSampleRate = 48000;  ///< frames per second
