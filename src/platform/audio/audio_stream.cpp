@@ -31,6 +31,7 @@ AudioStreamReader::~AudioStreamReader() {
 bool AudioStreamReader::DecodeWindow() {
   // The last frame stays at the front: interpolating below pitch 1 reads one frame back.
   size_t kept = 0;
+  const float first[2] = {window_[0], window_[1]};
   if (count_ > 0) {
     window_[0] = window_[2 * (count_ - 1)];
     window_[1] = window_[2 * (count_ - 1) + 1];
@@ -39,7 +40,12 @@ bool AudioStreamReader::DecodeWindow() {
   const int got = stb_vorbis_get_samples_float_interleaved(
       vorbis_, AudioClip::kChannels, window_.data() + 2 * kept,
       static_cast<int>(kWindowFrames * AudioClip::kChannels));
-  if (got <= 0) return false;
+  if (got <= 0) {
+    // Nothing new: the window stays what it was.
+    window_[0] = first[0];
+    window_[1] = first[1];
+    return false;
+  }
   start_ = next_ - kept;
   count_ = kept + static_cast<size_t>(got);
   next_ += static_cast<size_t>(got);

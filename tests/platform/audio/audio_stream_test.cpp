@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -225,6 +227,34 @@ TEST(AudioStreaming, OnlyReadableStereoAtTheMixerRateStreams) {
   const DecodedAudio loaded = LoadAudioFile(file.string(), "broken");
   EXPECT_EQ(loaded.clip, nullptr);
   EXPECT_EQ(loaded.error, DecodeAudioFile(file.string(), "broken").error);
+}
+
+TEST(AudioStreaming, AStreamThatEndsEarlyPlaysWhatItHasThenSilence) {
+  // The first part of the theme behind a clip that claims a second more than it holds.
+  std::ifstream in(kContent + "/Music/MainTheme.ogg", std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 120000u);
+  bytes.resize(120000);
+  const DecodedAudio part = DecodeOggVorbis(bytes, "part");
+  ASSERT_NE(part.clip, nullptr) << part.error;
+  const size_t frames = part.clip->frames() + AudioClip::kSampleRate;
+  const auto streamed = std::make_shared<const AudioClip>("part", bytes, frames);
+  std::vector<float> padded = part.clip->samples();
+  padded.resize(2 * frames, 0.0f);
+  const auto reference = std::make_shared<const AudioClip>("part", std::move(padded));
+  for (const float pitch : {1.0f, 0.5f}) {
+    AudioMixer a, b;
+    const auto va = a.CreateVoice(), vb = b.CreateVoice();
+    a.SetClip(va, streamed);
+    b.SetClip(vb, reference);
+    a.Configure(va, {.pitch = pitch});
+    b.Configure(vb, {.pitch = pitch});
+    a.Play(va);
+    b.Play(vb);
+    const size_t mixed = static_cast<size_t>(static_cast<float>(frames) / pitch) + 1000;
+    EXPECT_TRUE(SameSamples(MixOf(a, mixed), MixOf(b, mixed))) << "pitch " << pitch;
+    EXPECT_FALSE(a.Status(va).playing);
+  }
 }
 
 }  // namespace
