@@ -68,18 +68,23 @@ void GameControl::Awake() {
 
 void GameControl::Start() {
   platform::PrefsStore& prefs = engine().prefs();
-  // Typed reads with the defaults: a value of another type reads as absent.
-  replayAdsCount = prefs.GetInt("ReplayAdsCount", replayAdsCount);
-  ResetReplayCount();
-  replayCount = prefs.GetInt("ReplayCount", replayCount);
-  SetReplayCountTexts();
-  SaveLevelStar(0, 0);
-  SetCurRoom();
-  LoadCoinAdsTime();
-  SetStartItem();
-  ItemInfo::LoadGuideIndex(prefs);
-  LoadUsedRandomIndex();
-  LoadUnUsedRandomIndex();
+  {
+    // What start-up writes lands in one durable commit, not one per key: each costs a sync of
+    // the store inside the first frame of the main scene.
+    platform::PrefsBatch startup(prefs);
+    // Typed reads with the defaults: a value of another type reads as absent.
+    replayAdsCount = prefs.GetInt("ReplayAdsCount", replayAdsCount);
+    ResetReplayCount();
+    replayCount = prefs.GetInt("ReplayCount", replayCount);
+    SetReplayCountTexts();
+    SaveLevelStar(0, 0);
+    SetCurRoom();
+    LoadCoinAdsTime();
+    SetStartItem();
+    ItemInfo::LoadGuideIndex(prefs);
+    LoadUsedRandomIndex();
+    LoadUnUsedRandomIndex();
+  }
 
   if (UiManager* ui = UiManager::Instance.get()) {
     SetPanelDirect(ui->StartPanel, true);

@@ -97,7 +97,11 @@ void GameControl::SetReplayCountTexts() {
     const std::string text = std::to_string(replayCount);
     for (const auto& label : ui->replayCountTexts) SetLabel(label, text);
   }
-  engine().prefs().SetInt("ReplayCount", replayCount);
+  // The count read at start-up is written back unchanged on every launch: no commit for that.
+  // Absent or of another type reads as `unlike`, so it is written.
+  platform::PrefsStore& prefs = engine().prefs();
+  const int unlike = replayCount == std::numeric_limits<int>::max() ? 0 : replayCount + 1;
+  if (prefs.GetInt("ReplayCount", unlike) != replayCount) prefs.SetInt("ReplayCount", replayCount);
 }
 
 void GameControl::AddReplayCountReward() {

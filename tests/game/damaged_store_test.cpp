@@ -202,5 +202,55 @@ TEST(DamagedStoreTest, ALanguageOfAnotherTypeIsChosenAgainFromTheLocale) {
       << "no second line about the same key";
 }
 
+/// Whether another connection committed to the file since the last call.
+class CommitWatch {
+ public:
+  explicit CommitWatch(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << file;
+    Changed();
+  }
+  ~CommitWatch() { sqlite3_close(db_); }
+  CommitWatch(const CommitWatch&) = delete;
+  CommitWatch& operator=(const CommitWatch&) = delete;
+  bool Changed() {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &statement, nullptr);
+    const int64_t version =
+        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    const bool changed = version != version_;
+    version_ = version;
+    return changed;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  int64_t version_ = -1;
+};
+
+TEST(StoreAtStartUpTest, AFirstLaunchStoresItsDefaultsAndARelaunchCommitsNothing) {
+  TestContent content;
+  StoreFile store(content);
+  CommitWatch watch(store.file());
+  {
+    GameWorld first;
+    first.engine.SetPrefs(platform::OpenPrefs(store.dir()));
+    first.BuildScene();
+  }
+  EXPECT_TRUE(watch.Changed());
+  const auto rows = store.Rows();
+  EXPECT_EQ(rows.count("ReplayCount"), 1u);
+  EXPECT_EQ(rows.count("LS0"), 1u);
+  for (int launch = 0; launch < 2; ++launch) {
+    ResetGameStatics();
+    GameWorld again;
+    again.engine.SetPrefs(platform::OpenPrefs(store.dir()));
+    again.BuildScene();
+    // A synced commit costs the first main-scene frame; rewriting what is stored buys nothing.
+    EXPECT_FALSE(watch.Changed()) << "launch " << launch + 2;
+  }
+  EXPECT_EQ(store.Rows(), rows);
+}
+
 }  // namespace
 }  // namespace velloran::testing

@@ -17,7 +17,7 @@ std::shared_ptr<const AudioClip> AudioClipCache::Load(std::string_view path) {
   if (file.empty()) {
     Log::Error("audio clip '", key, "' not found under the content root");
   } else {
-    DecodedAudio decoded = DecodeAudioFile(file, key);
+    DecodedAudio decoded = LoadAudioFile(file, key);
     if (!decoded.error.empty()) Log::Error("audio clip '", key, "': ", decoded.error);
     if (!decoded.warning.empty()) Log::Warning("audio clip '", key, "': ", decoded.warning);
     clip = std::move(decoded.clip);

@@ -10,7 +10,8 @@ namespace platform {
 
 class Assets;
 
-/// Decoded clips by content path, each file decoded once and shared. Main thread only.
+/// Clips by content path, each file loaded once and shared (long music streamed, see
+/// LoadAudioFile). Main thread only.
 class AudioClipCache {
  public:
   explicit AudioClipCache(const Assets& assets) : assets_(assets) {}

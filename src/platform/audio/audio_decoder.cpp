@@ -183,18 +183,101 @@ DecodedAudio DecodeOggVorbis(std::span<const uint8_t> bytes, std::string name) {
   return Finish(ToStereo(samples, channels, right), rate, std::move(name));
 }
 
-DecodedAudio DecodeAudioFile(const std::string& file, std::string name) {
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& file, bool* ok) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return Error("cannot read '" + file + "'");
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
-    return DecodeOggVorbis(bytes, std::move(name));
-  }
+  *ok = static_cast<bool>(in);
+  if (!in) return {};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool IsOgg(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+}
+
+DecodedAudio DecodeBytes(const std::string& file, const std::vector<uint8_t>& bytes,
+                         std::string name) {
+  if (IsOgg(bytes)) return DecodeOggVorbis(bytes, std::move(name));
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
     return DecodeWav(bytes, std::move(name));
   }
   return Error("'" + file + "' is neither WAV nor Ogg Vorbis");
+}
+
+}  // namespace
+
+DecodedAudio DecodeAudioFile(const std::string& file, std::string name) {
+  bool ok = false;
+  const std::vector<uint8_t> bytes = ReadFile(file, &ok);
+  if (!ok) return Error("cannot read '" + file + "'");
+  return DecodeBytes(file, bytes, std::move(name));
+}
+
+namespace {
+
+struct OggHeader {
+  int error = 0;  ///< the decoder's error when the stream does not open
+  bool opened = false;
+  int channels = 0;
+  unsigned rate = 0;
+  unsigned frames = 0;
+};
+
+OggHeader ReadOggHeader(const std::vector<uint8_t>& bytes) {
+  OggHeader header;
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return header;
+  stb_vorbis* vorbis =
+      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &header.error, nullptr);
+  if (!vorbis) return header;
+  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+  header.opened = true;
+  header.channels = info.channels;
+  header.rate = info.sample_rate;
+  header.frames = stb_vorbis_stream_length_in_samples(vorbis);
+  stb_vorbis_close(vorbis);
+  return header;
+}
+
+bool Streamable(const OggHeader& h) {
+  return h.opened && h.channels == AudioClip::kChannels &&
+         h.rate == static_cast<unsigned>(AudioClip::kSampleRate) && h.frames > 0;
+}
+
+}  // namespace
+
+DecodedAudio StreamOggVorbis(std::vector<uint8_t> bytes, std::string name) {
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Error("file too large");
+  const OggHeader header = ReadOggHeader(bytes);
+  if (!header.opened) {
+    return Error("not a readable Ogg Vorbis stream (decoder error " + std::to_string(header.error) +
+                 ")");
+  }
+  if (!Streamable(header)) {
+    return Error("only stereo at " + std::to_string(AudioClip::kSampleRate) +
+                 " Hz of a known length streams");
+  }
+  DecodedAudio out;
+  out.clip = std::make_shared<const AudioClip>(std::move(name), std::move(bytes), header.frames);
+  return out;
+}
+
+DecodedAudio LoadAudioFile(const std::string& file, std::string name) {
+  bool ok = false;
+  std::vector<uint8_t> bytes = ReadFile(file, &ok);
+  if (!ok) return Error("cannot read '" + file + "'");
+  if (IsOgg(bytes)) {
+    // Opening reads the headers and finds the length from the last page: no decoding.
+    const OggHeader header = ReadOggHeader(bytes);
+    if (Streamable(header) &&
+        header.frames > static_cast<unsigned>(kStreamAboveSeconds * AudioClip::kSampleRate)) {
+      DecodedAudio out;
+      out.clip =
+          std::make_shared<const AudioClip>(std::move(name), std::move(bytes), header.frames);
+      return out;
+    }
+  }
+  return DecodeBytes(file, bytes, std::move(name));
 }
 
 std::vector<float> ResampleStereo(std::span<const float> samples, int fromRate, int toRate) {

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_mixer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform {
@@ -21,11 +22,14 @@ AudioMixer::VoiceId AudioMixer::CreateVoice() {
 }
 
 void AudioMixer::DestroyVoice(VoiceId voice) {
-  std::shared_ptr<const AudioClip> release;  // a big clip is freed outside the lock
+  // A big clip and a stream's decoder are freed outside the lock.
+  std::shared_ptr<const AudioClip> release;
+  std::unique_ptr<AudioStreamReader> releaseStream;
   std::lock_guard lock(mutex_);
   Voice* v = Find(voice);
   if (!v) return;
   release = std::move(v->clip);
+  releaseStream = std::move(v->stream);
   *v = Voice{};
   free_.push_back(voice);
 }
@@ -39,9 +43,14 @@ const AudioMixer::Voice* AudioMixer::Find(VoiceId voice) const {
 }
 
 void AudioMixer::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) {
+  // Opening a stream allocates: done before taking the lock.
+  std::unique_ptr<AudioStreamReader> stream =
+      clip && clip->streamed() ? AudioStreamReader::Open(clip) : nullptr;
   std::lock_guard lock(mutex_);
   if (Voice* v = Find(voice)) {
-    v->clip.swap(clip);  // the old clip leaves with `clip`, after the lock is released
+    // The old clip and stream leave with `clip` and `stream`, after the lock is released.
+    v->clip.swap(clip);
+    v->stream.swap(stream);
     v->state = State::Stopped;
     v->position = 0;
   }
@@ -108,7 +117,10 @@ VoiceStatus AudioMixer::Status(VoiceId voice) const {
   if (!v) return {};
   return {.playing = v->state == State::Playing || v->state == State::Pending,
           .paused = v->state == State::Paused,
-          .time = static_cast<float>(v->position / AudioClip::kSampleRate)};
+          .time = static_cast<float>(v->position / AudioClip::kSampleRate),
+          .bufferedFrames = v->stream ? v->stream->bufferedFrames()
+                            : v->clip ? v->clip->frames()
+                                      : 0};
 }
 
 void AudioMixer::SetMasterVolume(float volume) {
@@ -126,21 +138,38 @@ void AudioMixer::MixVoice(Voice& v, float* out, size_t frames) {
     v.delayFrames = 0;
     v.state = State::Playing;
   }
+  if (v.clip->streamed()) {
+    if (!v.stream) {
+      // A stream that did not open plays silence for its length, as a broken file would.
+      MixFrames(v, out, i, frames, [](size_t) { return std::array<float, 2>{0, 0}; });
+      return;
+    }
+    AudioStreamReader& stream = *v.stream;
+    MixFrames(v, out, i, frames, [&stream](size_t f) { return stream.At(f); });
+    return;
+  }
   const float* s = v.clip->samples().data();
+  MixFrames(v, out, i, frames, [s](size_t f) {
+    return std::array<float, 2>{s[2 * f], s[2 * f + 1]};
+  });
+}
+
+template <class FrameAt>
+void AudioMixer::MixFrames(Voice& v, float* out, size_t i, size_t frames, FrameAt at) {
   const size_t n = v.clip->frames();
   const double length = static_cast<double>(n);
   const float gain = v.settings.mute ? 0.0f : v.settings.volume;
   const double pitch = v.settings.pitch;
   for (; i < frames; ++i) {
     // Linear between neighbouring frames; at pitch 1 the fraction stays 0 and samples pass
-    // through unchanged.
+    // through unchanged. `here` is read first: a stream may refill its window for `next`.
     const auto index = static_cast<size_t>(v.position);
     const float t = static_cast<float>(v.position - static_cast<double>(index));
     const size_t next = index + 1 < n ? index + 1 : (v.settings.loop ? 0 : index);
-    const float l = s[2 * index] + (s[2 * next] - s[2 * index]) * t;
-    const float r = s[2 * index + 1] + (s[2 * next + 1] - s[2 * index + 1]) * t;
-    out[2 * i] += l * gain;
-    out[2 * i + 1] += r * gain;
+    const std::array<float, 2> here = at(index);
+    const std::array<float, 2> there = t != 0.0f ? at(next) : here;
+    out[2 * i] += (here[0] + (there[0] - here[0]) * t) * gain;
+    out[2 * i + 1] += (here[1] + (there[1] - here[1]) * t) * gain;
     v.position += pitch;
     if (v.position >= length) {
       if (v.settings.loop) {

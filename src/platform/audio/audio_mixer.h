@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_stream.h"
 
 namespace platform {
 
@@ -24,12 +25,15 @@ struct VoiceStatus {
   bool playing = false;  ///< playing, or waiting out a delayed start
   bool paused = false;
   float time = 0;  ///< playback position, seconds into the clip
+  /// Decoded frames the voice keeps in memory: the whole clip, or a streamed clip's window.
+  size_t bufferedFrames = 0;
 };
 
 /// Sums every playing voice into stereo float frames at AudioClip::kSampleRate. The main thread
 /// creates and steers voices; a device calls Mix from wherever it runs (the SDL callback thread
 /// or the main thread). One mutex guards the voices: Mix holds it for one buffer, the main
-/// thread's calls only for a few assignments. Mix never allocates and never frees a clip.
+/// thread's calls only for a few assignments. Mix never allocates and never frees a clip; a
+/// streamed clip is decoded inside Mix, a window at a time, by the voice's own reader.
 class AudioMixer {
  public:
   using VoiceId = uint32_t;
@@ -40,7 +44,8 @@ class AudioMixer {
   /// Stops and forgets the voice; its id may be handed out again. Main thread.
   void DestroyVoice(VoiceId voice);
 
-  /// Replaces the clip; the voice stops and rewinds. Main thread.
+  /// Replaces the clip; the voice stops and rewinds. A streamed clip gets the voice a reader of
+  /// its own; one that does not open plays as silence. Main thread.
   void SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip);
   void Configure(VoiceId voice, const VoiceSettings& settings);
   /// Starts after `delaySeconds` of mixed audio (0: at once). A playing or paused voice restarts
@@ -71,6 +76,7 @@ class AudioMixer {
     State state = State::Stopped;
     State resumeTo = State::Playing;  ///< what UnPause goes back to
     std::shared_ptr<const AudioClip> clip;
+    std::unique_ptr<AudioStreamReader> stream;  ///< set for a streamed clip
     VoiceSettings settings;
     double position = 0;      ///< clip frames, fractional with pitch
     int64_t delayFrames = 0;  ///< output frames left before a pending start
@@ -78,6 +84,9 @@ class AudioMixer {
   Voice* Find(VoiceId voice);
   const Voice* Find(VoiceId voice) const;
   static void MixVoice(Voice& v, float* out, size_t frames);
+  /// The voice's frames from `i` on, each read by `at(frame)` as {left, right}.
+  template <class FrameAt>
+  static void MixFrames(Voice& v, float* out, size_t i, size_t frames, FrameAt at);
 
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;  ///< index + 1 is the id

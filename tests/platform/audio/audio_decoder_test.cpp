@@ -257,6 +257,7 @@ TEST_P(CommittedContent, LoadsThroughTheCache) {
   EXPECT_EQ(clip->name(), GetParam().path);
   EXPECT_GE(clip->length(), GetParam().minSeconds);
   EXPECT_LE(clip->length(), GetParam().maxSeconds);
+  EXPECT_EQ(clip->streamed(), clip->length() > kStreamAboveSeconds);  // music streams
   EXPECT_EQ(log.size(), 0u);
 }
 
