@@ -135,6 +135,36 @@ def rock(name, x, h, w=0.9, d=1.1, z=0.0):
                           "components": [{"type": "MeshRenderer", "mesh": "roundedBox",
                                           "color": "#8A8494", "roundness": 0.25}]}]}
 
+# A sphere on a flat top creeps for seconds before it sleeps; a bomb left beside the cat rests in a
+# low wooden cradle instead: four bars round its foot, carried by whatever it stands on.
+CRADLE_OPEN, CRADLE_BAR, CRADLE_HIGH = 0.2, 0.09, 0.09
+CRADLE_LIFT = CRADLE_HIGH + 0.3435  # the bomb's centre above the top it stands on
+
+
+def cradled_bomb(name, support, x, top, z=0.0):
+    """A bomb at (x, z) on the top (height `top`) of `support`, which gets the cradle's bars."""
+    ox, oy, oz = support["transform"]["position"]
+    sx, sy, sz = support["transform"].get("scale", [1, 1, 1])
+    span = 2 * (CRADLE_OPEN + CRADLE_BAR)
+    bars = []
+    for i, (dx, dz, w, d) in enumerate(
+            [(-1, 0, CRADLE_BAR, span), (1, 0, CRADLE_BAR, span),
+             (0, -1, span, CRADLE_BAR), (0, 1, span, CRADLE_BAR)]):
+        cx = x + dx * (CRADLE_OPEN + CRADLE_BAR / 2)
+        cz = z + dz * (CRADLE_OPEN + CRADLE_BAR / 2)
+        size = [w / sx, CRADLE_HIGH / sy, d / sz]
+        bars.append({"name": "Cradle%d" % (i + 1),
+                     "transform": {"position": [round((cx - ox) / sx, 4),
+                                                round((top + CRADLE_HIGH / 2 - oy) / sy, 4),
+                                                round((cz - oz) / sz, 4)],
+                                   "scale": [round(v, 4) for v in size]},
+                     "components": [{"type": "BoxCollider", "friction": 0.6, "bounciness": 0},
+                                    {"type": "MeshRenderer", "mesh": "roundedBox",
+                                     "color": "#B8794A", "roundness": 0.3}]})
+    support.setdefault("children", []).extend(bars)
+    return special(name, "Bomb", x, top + CRADLE_LIFT, z)
+
+
 LEVELS = {}
 
 
@@ -144,10 +174,11 @@ def level(index, comment, pieces, win, lose):
 
 # --- page 3 -----------------------------------------------------------------------------------
 
+_pillar = crate("Pillar", 0.42, 0, 0.6, 1.1, mass=2, dark=True)
 level(32, "The first bomb: it rests on a pillar right beside the cat. Drop it to the grass and let "
           "it roll away before bringing the cat down.",
       [crate("Base", -0.4, 0, 0.7, 0.8, mass=3), book("Book", -0.4, 0.8, 0.7, 0.3, color=CORAL),
-       crate("Pillar", 0.42, 0, 0.6, 1.1, mass=2, dark=True), bomb("Bomb", 0.42, 1.1),
+       _pillar, cradled_bomb("Bomb", _pillar, 0.42, 1.1),
        gift("Gift", -1.5, 0, 0.7), cushion("Cushion", -1.5, 0.7, 0.7, 0.35, color=LEMON),
        cat(-0.4, 1.1)],
       [tap("Pillar"), tap("Cushion", 0.5), tap("Gift"), tap("Book"), tap("Base", 0.4)],
@@ -443,21 +474,23 @@ level(61, "Dolls and a star: two dolls stand beside the cat's tower between two 
       [tap("DollFar"), tap("DollFar", 0.5), tap("StarStand", 0.3), tap("Star", 0.6)],
       [tap("BombR")])
 
+_rock = rock("Rock", 0.9, 1.3, 1.8, 1.2)
 level(62, "Doll, clock and mover: the cat on a rock over spikes with a bomb beside it, a doll and a "
           "clock on the grass, the ring to ride down.",
-      [spikes("Spikes", 0.9, 2.2, d=1.8), rock("Rock", 0.9, 1.3, 1.8, 1.2),
-       bomb("Bomb", 0.15, 1.3), doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
+      [spikes("Spikes", 0.9, 2.2, d=1.8), _rock,
+       cradled_bomb("Bomb", _rock, 0.15, 1.3), doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
        gift("Gift", 1.55, 1.3, 0.45), mover("Mover", -0.9, 0, z=-1.5), cat(0.95, 1.3)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Doll", 0.3), tap("Doll", 0.5),
        tap("Mover", 0.4)],
       [tap("Bomb")])
 
+_board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
 level(63, "Everything at once: the cat over the left post of a bridge, a brazier under the board "
           "with its ice on a lid, a bomb and a doll on the right and a star to clear them.",
       [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
-       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1),
+       _board, fire("Fire", 0.1),
        crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
-       bomb("Bomb", -0.2, 1.86), crate("Stand", 1.9, 0, 0.6, 0.5, 0.8, 1.5, z=-0.2),
+       cradled_bomb("Bomb", _board, -0.2, 1.86), crate("Stand", 1.9, 0, 0.6, 0.5, 0.8, 1.5, z=-0.2),
        doll("Doll", 1.9, 0.5, z=-0.2), star("Star", 1.6, 0, z=-1.3),
        spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
       [tap("Lid"), tap("Ice", 0.8), tap("Board", 0.4), tap("Doll", 0.5), tap("Doll", 0.5),
