@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the plain-item levels (Items/0, 1, 2, 4 and 8..31) and their stored lines
-(Solutions/<n>.json).
+"""Writes the plain-item levels (Items/0..31 but 3, 5, 12 and 14, which are tuned by hand) and
+their stored lines (Solutions/<n>.json).
 
 The committed JSON is what ships; this script is how it was made. Each level is built from a few
 pile shapes (bridges on stacks, towers on a bridge, shelves, see-saws) with the cat on top, and
