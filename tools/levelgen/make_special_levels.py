@@ -490,11 +490,12 @@ level(61, "Dolls and a star: the cat over the left post of a tall bridge with a 
       [tap("DollFar"), tap("DollFar", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Star")])
 
-_rock = rock("Rock", 0.9, 1.3, 2.4, 1.4)
-level(62, "Doll, clock and mover: the cat on a rock over spikes between two bombs, a doll and a "
+_rock = rock("Rock", 0.9, 1.3, 2.4, 1.5)
+level(62, "Doll, clock and mover: the cat on a rock over spikes among three bombs, a doll and a "
           "clock on the grass, the ring to ride down.",
       [spikes("Spikes", 0.9, 2.8, d=1.8), _rock,
-       cradled_bomb("Bomb", _rock, 0.15, 1.3), cradled_bomb("BombR", _rock, 1.75, 1.3, z=0.2),
+       cradled_bomb("Bomb", _rock, 0.2, 1.3, z=-0.45), cradled_bomb("BackBomb", _rock, 0.2, 1.3, z=0.42),
+       cradled_bomb("BombR", _rock, 1.75, 1.3, z=0.2),
        doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
        gift("Gift", 1.75, 1.3, 0.4, z=-0.45), mover("Mover", -0.9, 0, z=-1.5), cat(0.95, 1.3)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Doll", 0.3), tap("Doll", 0.5),
