@@ -214,7 +214,7 @@ def build(content):
                      cat_stack=[Q(0.35, 1.0), G(0.6, 0.8)]))
     add(bridge_level(17, "A plank on two barrels, a cushion under the cat and the pond on the left: "
                         "take the left barrel first and the cat slides into the water.",
-                     [B()], [B()], 2.0, [(POND, -1)], ["L"], cat_stack=[Q()]))
+                     [B()], [B()], 2.0, [(POND, -1)], ["L"], cat_stack=[Q()], pace=0.25))
     add(bridge_level(1, "A high shelf on two stacks of crates with a gift and a book on it, spikes "
                         "on the right.",
                      [C(0.8), C(0.8, dark=True)], [C(0.8, dark=True), C(0.8)], 2.2,
@@ -347,7 +347,8 @@ def build_page2():
     add(bridge_level(19, "Three storeys of crates and planks over the pond, a gift seat on top.",
                      [C(0.6), ("Plank", 0.2, 0.9), C(0.6), ("Plank", 0.2, 0.9), C(0.5)],
                      [C(0.6, dark=True), ("Plank", 0.2, 0.9), C(0.6, dark=True), ("Plank", 0.2, 0.9),
-                      C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)]))
+                      C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)],
+                     pace=0.25))
     add(row_level(15, "A long shelf on five pillars, crates and books, spikes on the left and "
                       "the pond on the right; the cat sits on a gift.",
                   [("Crate", -1.4, 0.9, 0.5), ("Book", -0.7, 0.9, 0.3), ("Crate", 0, 0.9, 0.5),
@@ -374,7 +375,7 @@ def build_page2():
                          "spikes on both sides.",
                      [B(0.8, 0.8), C(0.6)], [B(0.8, 0.8), C(0.6, dark=True)], 1.8,
                      [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L1", "L0"],
-                     cat_stack=[G(0.6, 0.8)], lose_gap=0.2))
+                     cat_stack=[G(0.6, 0.8)], lose_gap=0.2, pace=0.25))
     add(row_level(25, "A domino row of six books under a long plank over the pond's edge; take "
                       "them all in one sweep.",
                   [("Book", -1.5, 1.1, 0.25), ("Book", -0.9, 1.1, 0.25), ("Book", -0.3, 1.1, 0.25),
