@@ -331,9 +331,10 @@ level(47, "A post in the pond with the cat and a bomb on it, a mover on the dock
       [tap("Mover"), tap("Gift", 0.5), tap("Post", 0.4), tap("Dock", 1.0)],
       [tap("Bomb")])
 
+_rock48 = rock("Rock", -1.0, 1.3, 1.5, 1.1)
 level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
           "brazier. Put the fire out, lower the ring to the grass, then ride it down.",
-      [rock("Rock", -1.0, 1.3, 1.5, 1.1), bomb("Bomb", -0.45, 1.3, z=-0.1),
+      [_rock48, cradled_bomb("Bomb", _rock48, -0.45, 1.3, z=-0.1),
        fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.5, 0.8, 0.5, 0.8), ice("Ice", 1.1, 1.3, 0.45),
        mover("Mover", 1.1, 0, z=-1.0),
        spikes("Spikes", -1.0, 2.0, z=-1.3, d=0.6), cat(-1.3, 1.3)],
@@ -384,10 +385,11 @@ level(52, "The cat on a rock with two bombs beside it, books on the rock, a ques
       [tap("BookB"), tap("QuestionCube", 0.4), tap("BookB", 0.5), tap("BookA"), tap("Mover", 0.4)],
       [tap("Bomb")])
 
+_board53 = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
 level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, its ice on a lid, and a "
           "cube that can bring a post back in its own place.",
       [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
-       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1), bomb("Bomb", -0.2, 1.86),
+       _board53, fire("Fire", 0.1), cradled_bomb("Bomb", _board53, -0.2, 1.86),
        crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
        qcube("QuestionCube", 1.8, 0, z=-0.5), gift("Gift", -2.0, 0, 0.55, z=-0.6),
        spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
