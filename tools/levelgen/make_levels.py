@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the plain-item levels (Items/0, 1, 2, 4 and 8..31) and their stored lines
-(Solutions/<n>.json).
+"""Writes the plain-item levels (Items/0..31 but 3, 5, 12 and 14, which are tuned by hand) and
+their stored lines (Solutions/<n>.json).
 
 The committed JSON is what ships; this script is how it was made. Each level is built from a few
 pile shapes (bridges on stacks, towers on a bridge, shelves, see-saws) with the cat on top, and
@@ -105,13 +105,13 @@ def bridge(level, left, right, span, plank_len=None, x=0.0, y=0.0, plank_name="P
     return ln, rn, plank, top + 0.2
 
 
-def take_supports_together(level, left, right, gap=0.6):
+def take_supports_together(level, left, right, gap=0.6, pace=0.3):
     """Removes the two support stacks layer by layer from the top, both sides together."""
     for depth in range(max(len(left), len(right))):
         pair = [s[-1 - depth] for s in (left, right) if depth < len(s)]
         level.tap(pair[0], gap)
         for other in pair[1:]:
-            level.tap(other, 0.12)
+            level.tap(other, pace)
 
 
 
@@ -129,7 +129,8 @@ def hazard(level, kind, side, at=2.35, size=1.2):
 
 
 def bridge_level(index, comment, left, right, span, hazards, lose, cat_stack=(), ends=(),
-                 grass=(), plank_len=None, base=0.0, ledge=None, cat_x=0.0, lose_gap=0.05):
+                 grass=(), plank_len=None, base=0.0, ledge=None, cat_x=0.0, lose_gap=0.05,
+                 pace=0.3):
     """A plank on two support stacks, `cat_stack` on its middle under the cat, `ends` on its
     ends, `grass` loose on the ground. Won by clearing the loose things, the cat's stack from the
     top, then the supports layer by layer both sides together, the plank last; lost by the taps
@@ -161,7 +162,7 @@ def bridge_level(index, comment, left, right, span, hazards, lose, cat_stack=(),
         L.tap(name)
     for name in reversed(cat_names):
         L.tap(name, 0.5)
-    take_supports_together(L, ln, rn)
+    take_supports_together(L, ln, rn, pace=pace)
     L.tap(plank, 0.8)
     table = {"L": ln, "R": rn, "P": [plank], "C": cat_names, "E": names}
     for i, code in enumerate(lose):
@@ -197,7 +198,7 @@ def build(content):
                         "and the crate, then the plank; the plank first drops the cat into the gap.",
                      [G(0.6, 0.8)], [C(0.6, 1.0)], 1.6, [(POND, 1, 2.2, 1.4)], ["P"])
         .rename({"LeftGiftBox": "GiftBox", "RightCrate": "Crate"}))
-    add(bridge_level(1, "A crate on a low bridge of two crates, a book in the grass and the pond "
+    add(bridge_level(9, "A crate on a low bridge of two crates, a book in the grass and the pond "
                         "on the left.",
                      [C(0.6)], [C(0.6, dark=True)], 1.8, [(POND, -1)], ["L"], cat_stack=[C(0.6)],
                      grass=[("Book", 1.4, -1.2, [0.9, 0.3, 0.7])]))
@@ -213,8 +214,8 @@ def build(content):
                      cat_stack=[Q(0.35, 1.0), G(0.6, 0.8)]))
     add(bridge_level(17, "A plank on two barrels, a cushion under the cat and the pond on the left: "
                         "take the left barrel first and the cat slides into the water.",
-                     [B()], [B()], 2.0, [(POND, -1)], ["L"], cat_stack=[Q()]))
-    add(bridge_level(9, "A high shelf on two stacks of crates with a gift and a book on it, spikes "
+                     [B()], [B()], 2.0, [(POND, -1)], ["L"], cat_stack=[Q()], pace=0.25))
+    add(bridge_level(1, "A high shelf on two stacks of crates with a gift and a book on it, spikes "
                         "on the right.",
                      [C(0.8), C(0.8, dark=True)], [C(0.8, dark=True), C(0.8)], 2.2,
                      [("Spikes", 1, 2.35, 1.0)], ["R1", "R0"],
@@ -228,11 +229,11 @@ def build(content):
                          "seat and spikes on the left.",
                      [C(0.8), K(0.3)], [C(0.8, dark=True), K(0.3)], 2.4,
                      [("Spikes", -1, 2.45, 0.9)], ["L0", "L1"], cat_stack=[Q(0.35, 1.0)]))
-    add(bridge_level(12, "A bridge between a tall barrel and two crates with a gift on each end "
+    add(bridge_level(6, "A bridge between a tall barrel and two crates with a gift on each end "
                          "and the pond on the right.",
                      [B(1.2, 0.9)], [C(0.6, 0.9), C(0.6, 0.9, dark=True)], 2.2,
                      [(POND, 1, 2.4, 1.3)], ["R0", "R1"],
-                     ends=[("GiftBox", -1.35, 0.5, 0.5), ("GiftBox", 1.35, 0.5, 0.5)]))
+                     ends=[("GiftBox", -1.35, 0.5, 0.5), ("GiftBox", 1.35, 0.5, 0.5)], pace=0.25))
     add(bridge_level(13, "A tower of book, crate and cushion on a bridge, spikes on both sides.",
                      [C(0.7)], [C(0.7, dark=True)], 2.2,
                      [("Spikes", -1, 2.4, 0.9), ("Spikes", 1, 2.4, 0.9)], ["L"],
@@ -283,7 +284,7 @@ def row_level(index, comment, pillars, plank_len, hazards, lose, seat=None, gras
         L.tap(seat_name, 0.5)
     L.tap(names[0], 0.6)
     for name in names[1:]:
-        L.tap(name, 0.12)
+        L.tap(name, 0.3)
     L.tap(plank, 0.8)
     for i, pos in enumerate(lose):
         L.tap(names[pos], None if i == 0 else 0.3, line="lose")
@@ -317,7 +318,7 @@ def seesaw_level(index, comment, fulcrum, plank_len, cat_x, weight, weight_x, ha
         L.tap(name)
     L.tap(fulcrum_name, 0.5)
     if under:
-        L.tap(under, 0.12)
+        L.tap(under, 0.3)
     L.tap(weight_name, 0.8)
     L.tap(plank, 0.5)
     L.tap(weight_name, line="lose")
@@ -342,18 +343,19 @@ def build_page2():
                      cat_stack=[C(0.6), C(0.5, dark=True)],
                      ends=[("GiftBox", -1.1, 0.45, 0.45), ("GiftBox", 1.1, 0.45, 0.45)],
                      grass=[("Ball", -1.2, -1.5, [0.5, 0.5, 0.5]), ("Ball", 1.3, -1.4, [0.4, 0.4, 0.4])],
-                     lose_gap=0.2))
+                     lose_gap=0.2, pace=0.25))
     add(bridge_level(19, "Three storeys of crates and planks over the pond, a gift seat on top.",
                      [C(0.6), ("Plank", 0.2, 0.9), C(0.6), ("Plank", 0.2, 0.9), C(0.5)],
                      [C(0.6, dark=True), ("Plank", 0.2, 0.9), C(0.6, dark=True), ("Plank", 0.2, 0.9),
-                      C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)]))
+                      C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)],
+                     pace=0.25))
     add(row_level(15, "A long shelf on five pillars, crates and books, spikes on the left and "
                       "the pond on the right; the cat sits on a gift.",
                   [("Crate", -1.4, 0.9, 0.5), ("Book", -0.7, 0.9, 0.3), ("Crate", 0, 0.9, 0.5),
                    ("Book", 0.7, 0.9, 0.3), ("Crate", 1.4, 0.9, 0.5)], 3.6,
                   [("Spikes", -1, 2.45, 0.9), (POND, 1, 2.45, 1.0)], [0, 1, 2], seat=G(0.5, 0.7),
                   grass=[("Ball", 0.9, -1.6, [0.5, 0.5, 0.5])]))
-    add(seesaw_level(14, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
+    add(seesaw_level(7, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
                          "arm and a book left in the grass.",
                      C(0.9, dark=True), 3.6, 1.0, G(0.7, 0.7), -1.3, [("Spikes", 1, 2.3, 1.1)],
                      grass=[("Book", -1.5, -1.3, [0.8, 0.25, 0.6])]))
@@ -373,7 +375,7 @@ def build_page2():
                          "spikes on both sides.",
                      [B(0.8, 0.8), C(0.6)], [B(0.8, 0.8), C(0.6, dark=True)], 1.8,
                      [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L1", "L0"],
-                     cat_stack=[G(0.6, 0.8)], lose_gap=0.2))
+                     cat_stack=[G(0.6, 0.8)], lose_gap=0.2, pace=0.25))
     add(row_level(25, "A domino row of six books under a long plank over the pond's edge; take "
                       "them all in one sweep.",
                   [("Book", -1.5, 1.1, 0.25), ("Book", -0.9, 1.1, 0.25), ("Book", -0.3, 1.1, 0.25),

@@ -135,6 +135,36 @@ def rock(name, x, h, w=0.9, d=1.1, z=0.0):
                           "components": [{"type": "MeshRenderer", "mesh": "roundedBox",
                                           "color": "#8A8494", "roundness": 0.25}]}]}
 
+# A sphere on a flat top creeps for seconds before it sleeps; a bomb left beside the cat rests in a
+# low wooden cradle instead: four bars round its foot, carried by whatever it stands on.
+CRADLE_OPEN, CRADLE_BAR, CRADLE_HIGH = 0.2, 0.09, 0.09
+CRADLE_LIFT = CRADLE_HIGH + 0.3435  # the bomb's centre above the top it stands on
+
+
+def cradled_bomb(name, support, x, top, z=0.0):
+    """A bomb at (x, z) on the top (height `top`) of `support`, which gets the cradle's bars."""
+    ox, oy, oz = support["transform"]["position"]
+    sx, sy, sz = support["transform"].get("scale", [1, 1, 1])
+    span = 2 * (CRADLE_OPEN + CRADLE_BAR)
+    bars = []
+    for i, (dx, dz, w, d) in enumerate(
+            [(-1, 0, CRADLE_BAR, span), (1, 0, CRADLE_BAR, span),
+             (0, -1, span, CRADLE_BAR), (0, 1, span, CRADLE_BAR)]):
+        cx = x + dx * (CRADLE_OPEN + CRADLE_BAR / 2)
+        cz = z + dz * (CRADLE_OPEN + CRADLE_BAR / 2)
+        size = [w / sx, CRADLE_HIGH / sy, d / sz]
+        bars.append({"name": "Cradle%d" % (i + 1),
+                     "transform": {"position": [round((cx - ox) / sx, 4),
+                                                round((top + CRADLE_HIGH / 2 - oy) / sy, 4),
+                                                round((cz - oz) / sz, 4)],
+                                   "scale": [round(v, 4) for v in size]},
+                     "components": [{"type": "BoxCollider", "friction": 0.6, "bounciness": 0},
+                                    {"type": "MeshRenderer", "mesh": "roundedBox",
+                                     "color": "#B8794A", "roundness": 0.3}]})
+    support.setdefault("children", []).extend(bars)
+    return special(name, "Bomb", x, top + CRADLE_LIFT, z)
+
+
 LEVELS = {}
 
 
@@ -144,10 +174,11 @@ def level(index, comment, pieces, win, lose):
 
 # --- page 3 -----------------------------------------------------------------------------------
 
+_pillar = crate("Pillar", 0.42, 0, 0.6, 1.1, mass=2, dark=True)
 level(32, "The first bomb: it rests on a pillar right beside the cat. Drop it to the grass and let "
           "it roll away before bringing the cat down.",
       [crate("Base", -0.4, 0, 0.7, 0.8, mass=3), book("Book", -0.4, 0.8, 0.7, 0.3, color=CORAL),
-       crate("Pillar", 0.42, 0, 0.6, 1.1, mass=2, dark=True), bomb("Bomb", 0.42, 1.1),
+       _pillar, cradled_bomb("Bomb", _pillar, 0.42, 1.1),
        gift("Gift", -1.5, 0, 0.7), cushion("Cushion", -1.5, 0.7, 0.7, 0.35, color=LEMON),
        cat(-0.4, 1.1)],
       [tap("Pillar"), tap("Cushion", 0.5), tap("Gift"), tap("Book"), tap("Base", 0.4)],
@@ -300,9 +331,10 @@ level(47, "A post in the pond with the cat and a bomb on it, a mover on the dock
       [tap("Mover"), tap("Gift", 0.5), tap("Post", 0.4), tap("Dock", 1.0)],
       [tap("Bomb")])
 
+_rock48 = rock("Rock", -1.0, 1.3, 1.5, 1.1)
 level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
           "brazier. Put the fire out, lower the ring to the grass, then ride it down.",
-      [rock("Rock", -1.0, 1.3, 1.5, 1.1), bomb("Bomb", -0.45, 1.3, z=-0.1),
+      [_rock48, cradled_bomb("Bomb", _rock48, -0.45, 1.3, z=-0.1),
        fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.5, 0.8, 0.5, 0.8), ice("Ice", 1.1, 1.3, 0.45),
        mover("Mover", 1.1, 0, z=-1.0),
        spikes("Spikes", -1.0, 2.0, z=-1.3, d=0.6), cat(-1.3, 1.3)],
@@ -343,24 +375,43 @@ level(51, "The first question cube: it brings back the item taken last, in the c
        tap("Base", 0.4)],
       [tap("Bomb")])
 
-level(52, "The cat on a rock with a bomb beside it, books on the rock, a question cube on the grass "
-          "and the ring to ride down.",
-      [rock("Rock", 0.6, 1.1, 1.7, 1.1), bomb("Bomb", -0.05, 1.1), spikes("Spikes", 0.6, 2.4, z=-1.3, d=0.6),
+_rock52 = rock("Rock", 0.6, 1.1, 2.2, 1.5)
+level(52, "The cat on a rock with two bombs beside it, books on the rock, a question cube on the "
+          "grass and the ring to ride down.",
+      [_rock52, cradled_bomb("Bomb", _rock52, -0.02, 1.1, z=-0.42),
+       cradled_bomb("BackBomb", _rock52, -0.02, 1.1, z=0.42), spikes("Spikes", 0.6, 2.4, z=-1.3, d=0.6),
        book("BookA", 1.25, 1.1, 0.35, 0.3, 0.8, 0.6, MINT), book("BookB", 1.25, 1.4, 0.3, 0.25, 0.7, 0.5, CORAL),
        qcube("QuestionCube", -1.6, 0, z=0.3), mover("Mover", -1.5, 0, z=-1.2), cat(0.75, 1.1)],
       [tap("BookB"), tap("QuestionCube", 0.4), tap("BookB", 0.5), tap("BookA"), tap("Mover", 0.4)],
       [tap("Bomb")])
 
+_board53 = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
 level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, its ice on a lid, and a "
           "cube that can bring a post back in its own place.",
       [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
-       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1), bomb("Bomb", -0.2, 1.86),
+       _board53, fire("Fire", 0.1), cradled_bomb("Bomb", _board53, -0.2, 1.86),
        crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
        qcube("QuestionCube", 1.8, 0, z=-0.5), gift("Gift", -2.0, 0, 0.55, z=-0.6),
        spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
       [tap("Lid"), tap("Gift", 0.5), tap("QuestionCube", 0.3), tap("Gift", 0.5), tap("Ice"),
        tap("Board", 0.3), tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("PostL")])
+
+def star_bridge(left_post, hazard):
+    """The cat over the left post of a tall bridge with a bomb cradled on the board at its side,
+    and a star on the grass at the foot of that post. The star reaches the post but not the
+    board: set off under the board, it takes the post alone, the board tips and the cat goes
+    over the edge into `hazard`. Lift the board first (the bomb drops and rolls away), then the
+    star brings the cat straight down. `left_post` is a list of pieces standing at x = -1.1."""
+    board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
+    return (left_post
+            + [crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True), board,
+               cradled_bomb("Bomb", board, -0.2, 1.86), star("Star", -1.9, 0, z=-1.2), hazard,
+               cat(-0.95, 1.86)])
+
+
+STAR_BRIDGE_WIN = [tap("Board"), tap("PostR", 0.5)]
+
 
 level(54, "The first star: it clears everything within reach in one go, bombs included, without a "
           "blast. Two bombs guard the cat's tower; take the far gift, then let the star sweep.",
@@ -372,32 +423,34 @@ level(54, "The first star: it clears everything within reach in one go, bombs in
       [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
       [tap("BombL")])
 
-level(55, "Star and fire: two braziers flank a tower with a bomb at its side; the star sits high on a "
-          "shelf and must come down to the bomb before it sweeps.",
-      [crate("Foot", 0, 0, 0.8, 0.7, 1.0, 3), cushion("Seat", 0, 0.7, 0.75, 0.3, color=MINT),
-       crate("Stand", 0.82, 0, 0.4, 0.6, 1.0, 1.5, dark=True), bomb("Bomb", 0.82, 0.6),
-       crate("StandL", -0.75, 0, 0.4, 0.6, 0.6, 1.5, z=0.4), bomb("BombL", -0.8, 0.6, z=0.4),
-       fire("FireL", -1.75), fire("FireR", 1.85, z=0.4),
-       crate("StarStand", -0.3, 0, 0.5, 0.4, 0.5, 1, z=-1.05), star("Star", -0.3, 0.4, z=-1.05),
-       gift("Gift", -1.9, 0, 0.5, z=-1.2), cat(0, 1.0)],
-      [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
-      [tap("Bomb")])
+level(55, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
+          "board and a brazier where the cat would land if the board tipped. The star at the post's "
+          "foot takes the post: lift the board first or it throws the cat into the flames.",
+      star_bridge([crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5)], fire("Fire", -2.0, z=0.3))
+      + [gift("Gift", 1.9, 0, 0.5, z=0.4), book("Book", 1.9, 0.5, 0.45, 0.2, 0.45, 0.5, CORAL, z=0.4)],
+      [tap("Book"), tap("Gift")] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("Star")])
 
-level(56, "Star and clock: a clock on the grass brings back the gift; the star in front of the tower "
-          "sweeps the tower and its bomb.",
-      [crate("Base", -0.6, 0, 0.8, 0.5, 1.0, 3), barrel("Drum", -0.6, 0.5, 0.75, 0.5),
-       crate("Stand", 0.2, 0, 0.45, 0.6, 1.0, 1.5, dark=True), bomb("Bomb", 0.2, 0.6),
-       star("Star", -0.4, 0, z=-1.0), clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.5, 0, 0.5, z=-1.2),
-       pond("Pond", -1.9, 1.0), cat(-0.6, 1.0)],
-      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Star", 0.4)],
-      [tap("Bomb")])
+level(56, "Star and clock: a tall bridge on a barrel and a crate, the cat over the barrel end with a "
+          "bomb beside it and the pond below. The clock brings back the gift; the star takes the "
+          "barrel and the crate on it, so it waits until the board is gone.",
+      star_bridge([barrel("Drum", -1.1, 0, 0.8, 0.9), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
+                  pond("Pond", -2.1, 0.9, z=0.4))
+      + [clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.7, 0, 0.5, z=-1.2)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("Star")])
 
-level(57, "Star and mover: the cat on a rock between two bombs, a star at the rock's front edge and "
-          "the ring on the grass. Sweep the bombs away before riding down.",
-      [spikes("Spikes", 0, 3.0, z=1.6, d=0.6), rock("Rock", 0, 1.0, 2.4, 2.4, z=-0.2),
-       bomb("BombL", -0.75, 1.0), bomb("BombR", 0.75, 1.0), star("Star", 0, 1.0, z=-1.35),
-       book("Book", -1.0, 1.0, 0.35, 0.3, 0.8, 0.6, LAVENDER, z=-1.0), gift("Gift", 1.9, 0, 0.5, z=0.3),
-       mover("Mover", 1.8, 0, z=-1.1), cat(0, 1.0)],
+_rock57 = rock("Rock", 0, 1.0, 2.8, 2.6, z=-0.3)
+level(57, "Star and mover: the cat on a rock among four bombs, a star at the rock's front edge and "
+          "the ring on the grass. The star sweeps the front pair only; the back pair stays until the "
+          "cat rides away.",
+      [spikes("Spikes", 0, 3.0, z=1.6, d=0.6), _rock57,
+       cradled_bomb("BombL", _rock57, -0.75, 1.0, z=-0.35),
+       cradled_bomb("BombR", _rock57, 0.75, 1.0, z=-0.35),
+       cradled_bomb("BackBombL", _rock57, -0.72, 1.0, z=0.55),
+       cradled_bomb("BackBombR", _rock57, 0.72, 1.0, z=0.55), star("Star", 0, 1.0, z=-1.35),
+       book("Book", -1.15, 1.0, 0.35, 0.3, 0.8, 0.6, LAVENDER, z=-1.15), gift("Gift", 1.9, 0, 0.5, z=0.3),
+       mover("Mover", 2.0, 0, z=-1.25), cat(0, 1.0)],
       [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
       [tap("BombL")])
 
@@ -410,17 +463,16 @@ level(58, "Star, ice and fire: the cat on a rock between two bombs, the ring on 
       [tap("Lid"), tap("Ice", 0.9), tap("Star", 0.4), tap("Mover", 0.6)],
       [tap("BombR")])
 
-level(59, "Star and question cube: two bombs guard the tower, the cube waits on the grass and the "
-          "star on its stand in front.",
-      [crate("Base", 0.3, 0, 0.8, 0.6, 1.0, 3), cushion("Seat", 0.3, 0.6, 0.75, 0.3, color=LEMON),
-       crate("StandR", 1.1, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 1.1, 0.5),
-       crate("StandL", -0.5, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.5, 0.5),
-       crate("StarStand", 0.3, 0, 0.5, 0.35, 0.5, 1, z=-1.05), star("Star", 0.3, 0.35, z=-1.05),
-       book("Book", -1.7, 0, 0.7, 0.3, 0.9, 1.0, MINT), qcube("QuestionCube", -1.7, 0.3, z=0),
-       pond("Pond", 2.15, 0.7), cat(0.3, 0.9)],
-      [tap("QuestionCube"), tap("Book", 0.4), tap("QuestionCube", 0.5), tap("Book", 0.5),
-       tap("StarStand", 0.4), tap("Star", 0.6)],
-      [tap("BombL")])
+level(59, "Star and question cube: a tall bridge of book stacks over spikes, the cat over the left "
+          "stack with a bomb beside it, the cube on a book on the grass and the star at the stack's "
+          "foot, which must wait for the board.",
+      star_bridge([book("PostL", -1.1, 0, 0.75, 0.85, 1.0, 1.5, LAVENDER),
+                   book("PostL2", -1.1, 0.85, 0.7, 0.85, 1.0, 1.5, MINT)],
+                  spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0))
+      + [book("Book", 1.8, 0, 0.7, 0.3, 0.9, 1.0, LEMON, z=0.2), qcube("QuestionCube", 1.8, 0.3, z=0.2)],
+      [tap("QuestionCube"), tap("Book", 0.4), tap("QuestionCube", 0.5), tap("Book", 0.5)]
+      + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("Star")])
 
 level(60, "The first nesting doll: it takes two taps. One stands on the grass, one on a crate, and a "
           "bomb waits at the cat's side.",
@@ -432,32 +484,33 @@ level(60, "The first nesting doll: it takes two taps. One stands on the grass, o
        tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
       [tap("Bomb")])
 
-level(61, "Dolls and a star: two dolls stand beside the cat's tower between two bombs; the star in "
-          "front sweeps dolls, bombs and tower at once, so open the far doll first.",
-      [crate("Base", 0, 0, 0.8, 0.6, 1.0, 3), book("Book", 0, 0.6, 0.8, 0.3, color=LAVENDER),
-       crate("StandR", 0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 0.8, 0.5),
-       crate("StandL", -0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.8, 0.5),
-       doll("DollNear", 0.9, 0, z=-1.0), crate("StarStand", 0, 0, 0.5, 0.35, 0.5, 1, z=-1.05),
-       star("Star", 0, 0.35, z=-1.05), doll("DollFar", -2.0, 0, z=0.2), pond("Pond", 2.1, 0.7, z=0.4),
-       cat(0, 0.9)],
-      [tap("DollFar"), tap("DollFar", 0.5), tap("StarStand", 0.3), tap("Star", 0.6)],
-      [tap("BombR")])
+level(61, "Dolls and a star: the cat over the left post of a tall bridge with a bomb beside it, a doll "
+          "by the star at the post's foot and one far off on the grass. The star takes the post and the "
+          "near doll; open the far doll and lift the board before it.",
+      star_bridge([crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5)], pond("Pond", -2.1, 0.9, z=0.5))
+      + [doll("DollNear", -1.0, 0, z=-1.3), doll("DollFar", 1.9, 0, z=0.2)],
+      [tap("DollFar"), tap("DollFar", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("Star")])
 
-level(62, "Doll, clock and mover: the cat on a rock over spikes with a bomb beside it, a doll and a "
+_rock = rock("Rock", 0.9, 1.3, 2.4, 1.5)
+level(62, "Doll, clock and mover: the cat on a rock over spikes among three bombs, a doll and a "
           "clock on the grass, the ring to ride down.",
-      [spikes("Spikes", 0.9, 2.2, d=1.8), rock("Rock", 0.9, 1.3, 1.8, 1.2),
-       bomb("Bomb", 0.15, 1.3), doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
-       gift("Gift", 1.55, 1.3, 0.45), mover("Mover", -0.9, 0, z=-1.5), cat(0.95, 1.3)],
+      [spikes("Spikes", 0.9, 2.8, d=1.8), _rock,
+       cradled_bomb("Bomb", _rock, 0.2, 1.3, z=-0.45), cradled_bomb("BackBomb", _rock, 0.2, 1.3, z=0.42),
+       cradled_bomb("BombR", _rock, 1.75, 1.3, z=0.2),
+       doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
+       gift("Gift", 1.75, 1.3, 0.4, z=-0.45), mover("Mover", -0.9, 0, z=-1.5), cat(0.95, 1.3)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Doll", 0.3), tap("Doll", 0.5),
        tap("Mover", 0.4)],
       [tap("Bomb")])
 
+_board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
 level(63, "Everything at once: the cat over the left post of a bridge, a brazier under the board "
           "with its ice on a lid, a bomb and a doll on the right and a star to clear them.",
       [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
-       plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0), fire("Fire", 0.1),
+       _board, fire("Fire", 0.1),
        crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
-       bomb("Bomb", -0.2, 1.86), crate("Stand", 1.9, 0, 0.6, 0.5, 0.8, 1.5, z=-0.2),
+       cradled_bomb("Bomb", _board, -0.2, 1.86), crate("Stand", 1.9, 0, 0.6, 0.5, 0.8, 1.5, z=-0.2),
        doll("Doll", 1.9, 0.5, z=-0.2), star("Star", 1.6, 0, z=-1.3),
        spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
       [tap("Lid"), tap("Ice", 0.8), tap("Board", 0.4), tap("Doll", 0.5), tap("Doll", 0.5),
