@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Plays the heaviest shipped level (the most items: Items/7) in a 720x1280 window from a cold
-# start: the splash, the main screen, the play button, the level grid, the level's grow-in and
-# some seconds of play. Prints p50, p99 and worst frame and the frames per second, for the whole
-# run and for the main screen and the level alone, from the game's own --frame-log, and the peak
-# resident memory.
+# Plays the heaviest shipped level (the most counted items: Items/31, fifteen) in a 720x1280
+# window from a cold start: the splash, the main screen, the play button, the level grid, the
+# level's grow-in and some seconds of play. Prints p50, p99 and worst frame and the frames per
+# second, for the whole run and for the main screen and the level alone, from the game's own
+# --frame-log, and the peak resident memory.
 #
 #   bench/windowed_level.sh [GAME] [extra game flags...]
 #
@@ -17,17 +17,18 @@ shift || true
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# A store in which levels 1 to 7 are won and level 8 is open: the play button opens the level
-# grid, whose one open level is level 8.
+# A store in which levels 1 to 31 are won and level 32 is open: the play button opens the level
+# grid on its first page; the next page's one open level is level 32.
 "$game" --headless --frames 2 --data-dir "$work/data" >/dev/null 2>&1
 store="$(find "$work/data" -name '*.sqlite3' | head -1)"
 {
-  for i in 0 1 2 3 4 5 6; do echo "INSERT OR REPLACE INTO prefs VALUES ('LS$i', 1, 3);"; done
-  echo "INSERT OR REPLACE INTO prefs VALUES ('LS7', 1, 0);"
+  for i in $(seq 0 30); do echo "INSERT OR REPLACE INTO prefs VALUES ('LS$i', 1, 3);"; done
+  echo "INSERT OR REPLACE INTO prefs VALUES ('LS31', 1, 0);"
 } | sqlite3 "$store"
 
 {
   echo "at 6.0 tap-object Canvas/StartPanel/PlayButton"
+  echo "at 6.6 tap-object Canvas/ChooseLevelPanel/NextButton"
   echo "at 7.0 tap-object Canvas/ChooseLevelPanel/LevelItemRoot/UnPassedLevelItem"
   # SHOT=FILE keeps a picture of the level in play.
   if [[ -n "${SHOT:-}" ]]; then echo "at 12.0 screenshot $SHOT"; fi
