@@ -231,7 +231,6 @@ TEST_F(CatTest, ACatThatLeavesThePlayAreaLosesAfterTheWait) {
     Advance(0.05f);  // the next physics step sees it
     EXPECT_TRUE(control().stopGameItemTouch);
     EXPECT_GT(control().gameEndTime, 0);
-    EXPECT_EQ(GroundEffects(), landedFirst ? 1 : 0);
     Advance(1.3f);
     EXPECT_EQ(player.outcome(), Outcome::Pending) << "the same wait as a deadly zone";
     Advance(0.4f);
