@@ -1,8 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/fields.h"
@@ -65,11 +65,16 @@ T* ComponentAs(Component* component) {
   if constexpr (std::is_same_v<T, Component>) {
     return component;
   } else {
-    thread_local std::unordered_map<const std::type_info*, bool> isA;
+    // Direct-mapped by the address of the type's record; a clash only costs a fresh cast.
+    struct Slot {
+      const std::type_info* type = nullptr;
+      bool isA = false;
+    };
+    thread_local Slot slots[64];
     const std::type_info* type = &typeid(*component);
-    auto found = isA.find(type);
-    if (found == isA.end()) found = isA.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
-    if (!found->second) return nullptr;
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 64];
+    if (slot.type != type) slot = {type, dynamic_cast<T*>(component) != nullptr};
+    if (!slot.isA) return nullptr;
     // A base of Component's hierarchy converts without a walk; an interface still needs one.
     if constexpr (std::is_base_of_v<Component, T>)
       return static_cast<T*>(component);
