@@ -227,7 +227,9 @@ TEST_F(CatTest, ACatThatLeavesThePlayAreaLosesAfterTheWait) {
     for (; fell < 4 && cat.transform().position().y > -1 - Cat::kFallenBelow; fell += 1.0f / 60)
       player.engine().Frame();
     ASSERT_LT(fell, 4) << "the cat left the level";
-    if (!landedFirst) EXPECT_FALSE(control().stopGameItemTouch) << "it has touched nothing";
+    if (!landedFirst) {
+      EXPECT_FALSE(control().stopGameItemTouch) << "it has touched nothing";
+    }
     Advance(0.05f);  // the next physics step sees it
     EXPECT_TRUE(control().stopGameItemTouch);
     EXPECT_GT(control().gameEndTime, 0);

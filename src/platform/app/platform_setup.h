@@ -5,11 +5,11 @@
 
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
+#include "platform/prefs/prefs_store.h"
 
 namespace platform {
 
 class Engine;
-class PrefsStore;
 class Window;
 struct Settings;
 

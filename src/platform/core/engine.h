@@ -38,7 +38,8 @@ struct EngineConfig {
   /// Seed of the engine's random generator; 0 seeds it from the system's entropy source.
   uint32_t randomSeed = 0;
   /// Parsed content shared with other engines of the same content root; null: the engine's own.
-  std::shared_ptr<std::map<std::string, std::shared_ptr<const Prefab>, std::less<>>> assetCache;
+  std::shared_ptr<std::map<std::string, std::shared_ptr<const Prefab>, std::less<>>> assetCache =
+      nullptr;
 };
 
 /// Owns one running game: the scene, clocks, routines, timers, tweens, subsystems and the queue
