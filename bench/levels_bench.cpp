@@ -1,7 +1,8 @@
 // The whole replay of the stored lines (every level's win and lose line, each from a fresh
 // start, as `levelcheck --all` plays them) against the game time it covers. The counter
 // `x_real_time` is game seconds per wall second: the replay must stay above 100 of them for CI to
-// check every level on every run.
+// check every level on every run. The second run takes the music away before it starts: it
+// shows what decoding the whole menu theme and a level track for every line costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +16,7 @@ namespace {
 
 using velloran::levelcheck::Lines;
 
-void BM_ReplayAllStoredLines(benchmark::State& state) {
+void ReplayAllStoredLines(benchmark::State& state, bool music) {
   std::vector<std::pair<int, Lines>> levels;
   for (int index = 0; index < 64; ++index) {
     Lines lines;
@@ -34,7 +35,7 @@ void BM_ReplayAllStoredLines(benchmark::State& state) {
     for (const auto& [index, lines] : levels) {
       for (const auto* line : {&lines.win, &lines.lose}) {
         velloran::ItemInfo::guideIndex.clear();
-        const auto result = velloran::levelcheck::PlayLine(index, *line);
+        const auto result = velloran::levelcheck::PlayLine(index, *line, "", music);
         if (!result.error.empty()) ++failures;
         gameSeconds += result.played;
       }
@@ -47,6 +48,16 @@ void BM_ReplayAllStoredLines(benchmark::State& state) {
   state.counters["x_real_time"] = gameSeconds / wallSeconds;
   if (failures > 0) state.SkipWithError("a stored line could not be played; run levelcheck --all");
 }
+void BM_ReplayAllStoredLines(benchmark::State& state) {
+  ReplayAllStoredLines(state, true);
+}
+void BM_ReplayAllStoredLinesWithoutMusic(benchmark::State& state) {
+  ReplayAllStoredLines(state, false);
+}
 BENCHMARK(BM_ReplayAllStoredLines)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReplayAllStoredLinesWithoutMusic)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

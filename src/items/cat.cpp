@@ -1,8 +1,10 @@
 #include "items/cat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/game_control.h"
+#include "items/game_item_root.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -54,14 +56,7 @@ void Cat::PlayCatSound() {
 void Cat::OnCollisionEnter(const platform::Collision& collision) {
   if (!collision.collider) return;
   const GameObject& touched = collision.collider->gameObject();
-  if (touched.CompareTag("Die") && !isHitDie) {
-    isHitDie = true;
-    isOnGround = true;
-    if (AudioManager::Instance) AudioManager::Instance->PlayCatHitSound();
-    EndPlay();
-    CancelInvoke("OnGround");
-    Invoke("HitDie", kLandingWait, [this] { HitDie(); });
-  }
+  if (touched.CompareTag("Die") && !isHitDie) HitDeadly();
   if (touched.CompareTag("Ground") && !isOnGround) {
     isOnGround = true;
     if (AudioManager::Instance) AudioManager::Instance->PlayCatHitSound();
@@ -74,6 +69,44 @@ void Cat::OnCollisionEnter(const platform::Collision& collision) {
       isHitDie = true;
     }
   }
+}
+
+void Cat::HitDeadly() {
+  isHitDie = true;
+  isOnGround = true;
+  if (AudioManager::Instance) AudioManager::Instance->PlayCatHitSound();
+  EndPlay();
+  CancelInvoke("OnGround");
+  Invoke("HitDie", kLandingWait, [this] { HitDie(); });
+}
+
+// A cat thrown off the island never touches the ground or a deadly zone: without this check it
+// would fall for ever and the level would never end. A landed cat that slides off the edge is
+// caught here too (its rest check would otherwise wait for ever).
+void Cat::FixedUpdate() {
+  if (isHitDie || !InPlay()) return;
+  if (transform().position().y < FallenHeight()) HitDeadly();
+}
+
+float Cat::FallenHeight() {
+  if (fallenHeightKnown) return fallenHeight;
+  // The level is the tree the item set sits on; a bare cat measures its own tree.
+  const GameObject* level = &gameObject();
+  for (const GameObject* up = level; up; up = up->parent()) {
+    level = up;
+    if (up->GetComponent<GameItemRoot>()) break;
+  }
+  float lowest = transform().position().y;
+  for (const platform::Collider* collider : level->GetComponentsInChildren<platform::Collider>()) {
+    const GameObject& owner = collider->gameObject();
+    glm::vec3 min, max;
+    if (!collider->attachedRigidbody() && (owner.CompareTag("Ground") || owner.CompareTag("Die")) &&
+        collider->GetWorldBounds(min, max))
+      lowest = std::min(lowest, min.y);
+  }
+  fallenHeight = lowest - kFallenBelow;
+  fallenHeightKnown = true;
+  return fallenHeight;
 }
 
 void Cat::PlaceGroundEffect(const platform::Collision& collision) {

@@ -32,6 +32,9 @@ class Cat final : public platform::Behaviour {
   static constexpr float kUprightDegrees = 15;
   /// Seconds of the shrink and of the growth when a mover carries the cat (unscaled).
   static constexpr float kMoveScaleSeconds = 0.125f;
+  /// Metres below the lowest ground or deadly zone of the level at which a falling cat has left
+  /// the play area: nothing can catch it any more.
+  static constexpr float kFallenBelow = 5;
 
   /// The cat of the level in play.
   static platform::Ref<Cat> Instance;
@@ -40,6 +43,7 @@ class Cat final : public platform::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void FixedUpdate() override;
   void OnCollisionEnter(const platform::Collision& collision) override;
   void Fields(platform::FieldVisitor& v) override;
 
@@ -60,11 +64,17 @@ class Cat final : public platform::Behaviour {
   bool CheckFirstHit() const;
   bool CheckFall() const;
   void FailAfter(float seconds);
+  /// A deadly zone touched, or the play area left: the level fails after the landing wait.
+  void HitDeadly();
+  /// The height below which the cat has left the play area, from the level's static scenery.
+  float FallenHeight();
   void PlaceGroundEffect(const platform::Collision& collision);
 
   platform::Ref<platform::Rigidbody> rigidbody;
   bool isHitDie = false;
   bool isOnGround = false;
+  bool fallenHeightKnown = false;
+  float fallenHeight = 0;
 };
 
 }  // namespace velloran

@@ -206,6 +206,41 @@ TEST_F(CatTest, ABlastStopsTapsAndLosesAfterTheWait) {
   EXPECT_EQ(player.outcome(), Outcome::Lost);
 }
 
+// Nothing catches a cat thrown clear of the level: it must lose like one in a deadly zone, not
+// fall for ever. Thrown before it has landed, and after, while its rest check is pending.
+TEST_F(CatTest, ACatThatLeavesThePlayAreaLosesAfterTheWait) {
+  for (const bool landedFirst : {false, true}) {
+    SCOPED_TRACE(landedFirst ? "thrown after landing" : "thrown from the pile");
+    if (landedFirst) {
+      ClearResults();
+      player.engine().Frame();
+    }
+    GameObject& cat = CatOnCrate();
+    if (landedFirst) {
+      ASSERT_TRUE(player.TapItem("Crate"));
+      RunUntilTapsStop();
+      ASSERT_EQ(GroundEffects(), 1);
+    }
+    // Well past the ground's edge (6 m out) before it comes down.
+    cat.GetComponent<Rigidbody>()->SetVelocity({14, 3, 0});
+    float fell = 0;
+    for (; fell < 4 && cat.transform().position().y > -1 - Cat::kFallenBelow; fell += 1.0f / 60)
+      player.engine().Frame();
+    ASSERT_LT(fell, 4) << "the cat left the level";
+    if (!landedFirst) {
+      EXPECT_FALSE(control().stopGameItemTouch) << "it has touched nothing";
+    }
+    Advance(0.05f);  // the next physics step sees it
+    EXPECT_TRUE(control().stopGameItemTouch);
+    EXPECT_GT(control().gameEndTime, 0);
+    Advance(1.3f);
+    EXPECT_EQ(player.outcome(), Outcome::Pending) << "the same wait as a deadly zone";
+    Advance(0.4f);
+    EXPECT_EQ(player.outcome(), Outcome::Lost);
+    EXPECT_FALSE(control().isGaming);
+  }
+}
+
 TEST_F(CatTest, MeowsEveryTenSecondsOfPlay) {
   CatOnCrate();
   EXPECT_TRUE(Cat::Instance->IsInvoking("PlayCatSound"));

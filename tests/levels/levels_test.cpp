@@ -90,6 +90,26 @@ TEST(LevelHazardsTest, ACarelessTapOnTheBridgeLevelDropsTheCatInThePond) {
   EXPECT_EQ(player.control().GetLevelStar(4), -1) << "nothing unlocked";
 }
 
+// A blast that throws the cat clear of the island, too far from the bomb to catch it: the cat
+// touches no ground and no deadly zone, and the level still ends lost, soon.
+TEST(LevelHazardsTest, ACatBlownOffTheIslandLosesTheLevelSoon) {
+  ItemInfo::guideIndex.clear();
+  LevelPlayer player;
+  std::string why;
+  ASSERT_TRUE(player.StartLevel("Test/Overboard", &why)) << why;
+  player.CloseDialogs();
+  const float tapped = player.engine().clock().time;
+  ASSERT_TRUE(player.TapItem("Bomb", &why)) << why;
+  player.Advance(0.3f);
+  EXPECT_FALSE(player.control().stopGameItemTouch) << "the blast did not catch the cat";
+  EXPECT_EQ(player.RunToResult(6), Outcome::Lost);
+  EXPECT_LT(player.engine().clock().time - tapped, 5) << "a fall and the landing wait";
+  ASSERT_TRUE(Cat::Instance);
+  EXPECT_LT(Cat::Instance->transform().position().y, -1 - Cat::kFallenBelow) << "off the island";
+  EXPECT_EQ(player.control().GetLevelStar(1), -1) << "nothing unlocked";
+  ItemInfo::guideIndex.clear();
+}
+
 // The check levels of the special items, each played with a planned win and a planned loss.
 struct SpecialPlan {
   const char* asset;
@@ -108,6 +128,8 @@ const SpecialPlan kSpecialPlans[] = {
     {"Test/Clocks", {"Bomb"}, Outcome::Lost, 0},
     {"Test/StarsAndDolls", {"Doll", "Doll", "Star"}, Outcome::Won, 4},
     {"Test/StarsAndDolls", {"Bomb"}, Outcome::Lost, 0},
+    {"Test/Overboard", {"Perch"}, Outcome::Won, 1},
+    {"Test/Overboard", {"Bomb"}, Outcome::Lost, 0},
 };
 
 class SpecialLevelsTest : public ::testing::TestWithParam<SpecialPlan> {

@@ -105,8 +105,9 @@ bool LoadLines(const std::string& file, Lines& lines, std::string* why) {
   return ParseLines(text.str(), lines, why);
 }
 
-LineResult PlayLine(int index, const std::vector<Tap>& taps, const std::string& contentDir) {
-  LevelPlayer player(contentDir);
+LineResult PlayLine(int index, const std::vector<Tap>& taps, const std::string& contentDir,
+                    bool music) {
+  LevelPlayer player(contentDir, music);
   LineResult result;
   if (!player.StartLevel(index, &result.error)) return result;
   player.CloseDialogs();

@@ -50,8 +50,9 @@ inline constexpr float kPlayOnSeconds = 15;
 LineResult PlayTaps(LevelPlayer& player, const std::vector<Tap>& taps);
 
 /// Plays `taps` on a fresh start of level `index` (fresh installation, fresh physics), so the
-/// result does not depend on what was played before.
-LineResult PlayLine(int index, const std::vector<Tap>& taps, const std::string& contentDir = "");
+/// result does not depend on what was played before. `music` as for LevelPlayer.
+LineResult PlayLine(int index, const std::vector<Tap>& taps, const std::string& contentDir = "",
+                    bool music = true);
 
 /// "won, 3 stars, 2.13 s, 4/4 removed" or the error.
 std::string Describe(const LineResult& result);

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <map>
 
 #include "game/game_control.h"
 #include "game/register_game_components.h"
@@ -20,6 +21,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran::levelcheck {
@@ -38,28 +40,50 @@ const char* OutcomeName(Outcome outcome) {
   return "undecided";
 }
 
-LevelPlayer::LevelPlayer(const std::string& contentDir)
-    : LevelPlayer([&] {
-        platform::CommandLine cl;
-        cl.headless = true;
-        cl.contentDir = contentDir;
-        return cl;
-      }()) {}
+LevelPlayer::LevelPlayer(const std::string& contentDir, bool music)
+    : LevelPlayer(
+          [&] {
+            platform::CommandLine cl;
+            cl.headless = true;
+            cl.contentDir = contentDir;
+            return cl;
+          }(),
+          music) {}
 
-LevelPlayer::LevelPlayer(const platform::CommandLine& commandLine) : commandLine_(commandLine) {
+namespace {
+
+/// Every player of a process reads the content of its root once: the checker starts a fresh
+/// game for each line it replays, and parsing the main scene and the levels again each time
+/// cost more than playing them. Content does not change while the checker runs.
+std::shared_ptr<platform::AssetCache> SharedContent(const std::string& contentDir) {
+  static std::map<std::string, std::shared_ptr<platform::AssetCache>> caches;
+  auto& cache = caches[contentDir];
+  if (!cache) cache = std::make_shared<platform::AssetCache>();
+  return cache;
+}
+
+}  // namespace
+
+LevelPlayer::LevelPlayer(const platform::CommandLine& commandLine, bool music)
+    : commandLine_(commandLine) {
   std::string pattern = (std::filesystem::temp_directory_path() / "velloran-level-XXXXXX").string();
   if (mkdtemp(pattern.data())) dataDir_ = pattern;
   platform::EngineConfig config;
   config.headless = commandLine_.headless;
   config.contentRoot = commandLine_.contentDir;
+  config.assetCache = SharedContent(commandLine_.contentDir);
   engine_ = std::make_unique<platform::Engine>(config);
   commandLine_.dataDir = dataDir_.string();
-  handles_ = platform::SetUpPlatform(*engine_, commandLine_);
-  // Every run starts from a fresh installation.
-  engine_->SetPrefs(platform::MakeMemoryPrefs());
+  // Every run starts from a fresh installation, kept in memory.
+  handles_ = platform::SetUpPlatform(*engine_, commandLine_, platform::MakeMemoryPrefs());
   RegisterGameComponents(engine_->registry());
   if (auto* scenes = engine_->GetSubsystem<platform::SceneManager>())
     scenes->LoadScene("MainScene");
+  // Before the controller's first frame, which starts the menu theme.
+  if (!music && AudioManager::Instance) {
+    AudioManager::Instance->mainSound.clear();
+    AudioManager::Instance->Bgms.clear();
+  }
   engine_->Frame();
 }
 

@@ -24,10 +24,12 @@ const char* OutcomeName(Outcome outcome);
 
 class LevelPlayer {
  public:
-  /// `contentDir` empty: the game's own content.
-  explicit LevelPlayer(const std::string& contentDir = "");
+  /// `contentDir` empty: the game's own content. `music` false takes the menu theme and the level
+  /// playlist away before they start: for measuring the replay without decoding them, never for
+  /// checking a level.
+  explicit LevelPlayer(const std::string& contentDir = "", bool music = true);
   /// With the platform built from `commandLine` (a window, a script, screenshots).
-  explicit LevelPlayer(const platform::CommandLine& commandLine);
+  explicit LevelPlayer(const platform::CommandLine& commandLine, bool music = true);
   ~LevelPlayer();
   LevelPlayer(const LevelPlayer&) = delete;
   LevelPlayer& operator=(const LevelPlayer&) = delete;

@@ -15,6 +15,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pointer_raycaster.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/prefs/sqlite_prefs.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
@@ -36,7 +37,8 @@
 
 namespace platform {
 
-PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
+PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
+                              std::unique_ptr<PrefsStore> prefs) {
   PlatformHandles handles;
   handles.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
   const std::filesystem::path settingsFile = cl.settingsFile.empty()
@@ -45,7 +47,7 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl) {
   auto settings =
       std::make_shared<Settings>(Settings::Load(settingsFile, !cl.settingsFile.empty()));
   handles.settings = settings;
-  engine.SetPrefs(OpenPrefs(handles.dataDir));
+  engine.SetPrefs(prefs ? std::move(prefs) : OpenPrefs(handles.dataDir));
 
   auto& registry = engine.registry();
   RegisterPhysicsComponents(registry);

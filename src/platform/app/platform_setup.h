@@ -5,6 +5,7 @@
 
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
+#include "platform/prefs/prefs_store.h"
 
 namespace platform {
 
@@ -23,7 +24,10 @@ struct PlatformHandles {
 /// Loads settings and preferences, registers every platform component type and adds the
 /// subsystems: script, input, window, HTTP, services, UI events, taps, physics, audio, drawing.
 /// Headless (or when no window can be opened) it uses the null window, renderer and audio.
-PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& commandLine);
+/// `prefs`, when given, is used instead of the store in the data directory: for throwaway games
+/// (the level checker), which must neither keep nor pay for a file of their own.
+PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& commandLine,
+                              std::unique_ptr<PrefsStore> prefs = nullptr);
 
 /// The main-loop hooks (events, present, screenshots) for what SetUpPlatform made.
 MainLoopOptions MakeMainLoopOptions(Engine& engine, const CommandLine& commandLine,

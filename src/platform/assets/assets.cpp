@@ -27,7 +27,8 @@ bool SafeRelative(std::string_view path) {
 }
 }  // namespace
 
-Assets::Assets(std::string root) {
+Assets::Assets(std::string root, std::shared_ptr<AssetCache> cache)
+    : cache_(cache ? std::move(cache) : std::make_shared<AssetCache>()) {
   if (root.empty()) {
     const char* env = std::getenv("VELLORAN_CONTENT");
     root = env && *env ? env : VELLORAN_CONTENT_DIR;
@@ -37,11 +38,12 @@ Assets::Assets(std::string root) {
 
 void Assets::SetRoot(std::string root) {
   root_ = std::move(root);
-  cache_.clear();
+  // A shared cache belongs to the old root: the new one starts its own.
+  cache_ = std::make_shared<AssetCache>();
 }
 
 std::shared_ptr<const Prefab> Assets::Load(std::string_view path) {
-  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  if (auto it = cache_->find(path); it != cache_->end()) return it->second;
   if (!SafeRelative(path)) {
     Log::Error("asset path '", path, "' is not a path inside the content folder");
     return nullptr;
@@ -60,7 +62,7 @@ std::shared_ptr<const Prefab> Assets::Load(std::string_view path) {
     return nullptr;
   }
   auto prefab = std::make_shared<const Prefab>(std::string(path), std::move(json));
-  cache_.emplace(std::string(path), prefab);
+  cache_->emplace(std::string(path), prefab);
   return prefab;
 }
 

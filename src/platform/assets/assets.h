@@ -9,12 +9,17 @@
 
 namespace platform {
 
+/// Parsed assets by path. Several Assets of the same root may share one (engines that replay
+/// levels one after another), so that each file is read and parsed once.
+using AssetCache = std::map<std::string, std::shared_ptr<const Prefab>, std::less<>>;
+
 /// Content loading by path without extension ("UI/Tips" reads content/UI/Tips.json). Loaded
 /// assets are cached and shared.
 class Assets {
  public:
   /// `root` empty: the VELLORAN_CONTENT environment variable, else the build's content folder.
-  explicit Assets(std::string root = "");
+  /// `cache` null: a cache of its own.
+  explicit Assets(std::string root = "", std::shared_ptr<AssetCache> cache = nullptr);
 
   const std::string& root() const { return root_; }
   void SetRoot(std::string root);
@@ -30,7 +35,7 @@ class Assets {
 
  private:
   std::string root_;
-  std::map<std::string, std::shared_ptr<const Prefab>, std::less<>> cache_;
+  std::shared_ptr<AssetCache> cache_;
 };
 
 /// Orders "2" before "10" and "Room_2" before "Room_10".

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/fields.h"
@@ -52,5 +55,32 @@ class Component : public Object {
   friend class Behaviour;
   friend class Transform;
 };
+
+/// `component` as a T, or null: dynamic_cast, with its answer remembered per dynamic type. A
+/// failed dynamic_cast walks the class hierarchy comparing type names, and the scene-wide
+/// lookups (cameras, renderers) ran it on every component of the scene every frame.
+template <typename T>
+T* ComponentAs(Component* component) {
+  if (!component) return nullptr;
+  if constexpr (std::is_same_v<T, Component>) {
+    return component;
+  } else {
+    // Direct-mapped by the address of the type's record; a clash only costs a fresh cast.
+    struct Slot {
+      const std::type_info* type = nullptr;
+      bool isA = false;
+    };
+    thread_local Slot slots[64];
+    const std::type_info* type = &typeid(*component);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 64];
+    if (slot.type != type) slot = {type, dynamic_cast<T*>(component) != nullptr};
+    if (!slot.isA) return nullptr;
+    // A base of Component's hierarchy converts without a walk; an interface still needs one.
+    if constexpr (std::is_base_of_v<Component, T>)
+      return static_cast<T*>(component);
+    else
+      return dynamic_cast<T*>(component);
+  }
+}
 
 }  // namespace platform

@@ -13,7 +13,7 @@ Engine::Engine(EngineConfig config)
       routines_(clock_),
       timers_(clock_),
       tweens_(std::make_unique<TweenManager>(clock_)),
-      assets_(std::make_unique<Assets>(config_.contentRoot)),
+      assets_(std::make_unique<Assets>(config_.contentRoot, config_.assetCache)),
       prefs_(MakeMemoryPrefs()),
       scene_(std::make_unique<Scene>(*this)),
       virtualClock_(config_.headless) {

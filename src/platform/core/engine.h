@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -18,6 +19,7 @@ namespace platform {
 
 class TweenManager;
 class Assets;
+class Prefab;
 class PrefsStore;
 
 /// The drawable size in pixels; the window backend keeps it current (720 x 1280 headless).
@@ -35,6 +37,9 @@ struct EngineConfig {
   std::string contentRoot;
   /// Seed of the engine's random generator; 0 seeds it from the system's entropy source.
   uint32_t randomSeed = 0;
+  /// Parsed content shared with other engines of the same content root; null: the engine's own.
+  std::shared_ptr<std::map<std::string, std::shared_ptr<const Prefab>, std::less<>>> assetCache =
+      nullptr;
 };
 
 /// Owns one running game: the scene, clocks, routines, timers, tweens, subsystems and the queue

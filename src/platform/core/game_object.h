@@ -79,7 +79,7 @@ class GameObject final : public Object {
   template <typename T>
   T* GetComponent() const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued()) return t;
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyQueued()) return t;
     }
     return nullptr;
   }
@@ -87,7 +87,7 @@ class GameObject final : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued()) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyQueued()) out.push_back(t);
     }
     return out;
   }
@@ -136,7 +136,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued()) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyQueued()) out.push_back(t);
     }
     for (auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
   }

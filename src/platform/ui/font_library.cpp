@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdlib>
+#include <map>
 
 #include "platform/core/log.h"
 
@@ -118,6 +119,14 @@ std::shared_ptr<Font> FontLibrary::DefaultFont() {
     Log::Error(error_);
     return nullptr;
   }
+  // Every library of a thread with the same search shares the font it found: a game made
+  // afresh for each replayed level line searched fontconfig and measured glyphs each time.
+  const char* envFont = std::getenv(kEnvironmentVariable);
+  std::string key = search_.path;
+  key.append(1, '\n').append(envFont ? envFont : "").append(1, '\n').append(search_.fontconfigFile);
+  thread_local std::map<std::string, std::shared_ptr<Font>> found;
+  if (auto it = found.find(key); it != found.end()) return font_ = it->second;
+
   // A chosen file leads; the system's fonts stay behind it for characters it lacks.
   std::vector<FontFile> chosen;
   std::string source;
@@ -132,8 +141,7 @@ std::shared_ptr<Font> FontLibrary::DefaultFont() {
     }
   };
   choose(search_.path, "the setting \"" + std::string(kSettingName) + "\"");
-  if (const char* env = std::getenv(kEnvironmentVariable))
-    choose(env, std::string("the environment variable ") + kEnvironmentVariable);
+  if (envFont) choose(envFont, std::string("the environment variable ") + kEnvironmentVariable);
 
   std::vector<FontFile> files = chosen;
   for (FontFile& f : SystemFonts()) {
@@ -151,6 +159,7 @@ std::shared_ptr<Font> FontLibrary::DefaultFont() {
   } else {
     Log::Debug("UI font: ", font_->primaryPath(), " with ", font_->faceCount() - 1,
                " fallback faces");
+    found.emplace(key, font_);
   }
   return font_;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
 
@@ -147,8 +148,14 @@ void FindRootCanvases(GameObject& go, std::vector<Canvas*>& out) {
 
 unsigned UiLayout::RoleOf(const Component& c) {
   const std::type_info* type = &typeid(c);
-  for (const auto& [t, role] : roles_)
-    if (t == type) return role;
+  auto& slot = slots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % slots_.size()];
+  if (slot.first == type) return slot.second;
+  for (const auto& [t, role] : roles_) {
+    if (t == type) {
+      slot = {t, role};
+      return role;
+    }
+  }
   unsigned role = 0;
   if (dynamic_cast<const RectTransform*>(&c)) role |= kRectTransform;
   if (dynamic_cast<const Graphic*>(&c)) role |= kGraphic;
@@ -157,6 +164,7 @@ unsigned UiLayout::RoleOf(const Component& c) {
   if (dynamic_cast<const RectMask2D*>(&c)) role |= kRectMask;
   if (dynamic_cast<const LayoutDriver*>(&c)) role |= kDriver;
   roles_.emplace_back(type, role);
+  slot = {type, role};
   return role;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <glm/glm.hpp>
 #include <typeinfo>
 #include <utility>
@@ -47,8 +48,9 @@ class UiLayout {
   void Walk(Canvas& canvas, std::vector<UiGraphicEntry>* out);
 
   // A dynamic_cast per component and question is what made the pass slow: types are sorted out
-  // once.
+  // once. The slots, direct-mapped by type, spare the search of the list for most components.
   std::vector<std::pair<const std::type_info*, unsigned>> roles_;
+  std::array<std::pair<const std::type_info*, unsigned>, 64> slots_{};
 };
 
 }  // namespace platform

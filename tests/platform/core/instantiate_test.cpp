@@ -202,6 +202,63 @@ TEST_F(InstantiateTest, MalformedOverridesOfANestedPrefabAreSkipped) {
 
 // A tree nested deeper than any real one is cut at the limit with one error; the text of ten
 // thousand levels is read without running out of stack.
+// Engines that share a cache read each asset once; a root set later starts a cache of its own,
+// so a shared one never serves another root's files.
+TEST(AssetsTest, AssetsSharingACacheReadEachFileOnce) {
+  ContentDir content;
+  content.Write("Prefabs/Crate", R"({"name": "Crate"})");
+  auto cache = std::make_shared<AssetCache>();
+  Assets first(content.str(), cache);
+  Assets second(content.str(), cache);
+  const auto loaded = first.Load("Prefabs/Crate");
+  ASSERT_TRUE(loaded);
+  content.Write("Prefabs/Crate", R"({"name": "Changed"})");
+  EXPECT_EQ(second.Load("Prefabs/Crate"), loaded) << "parsed once, shared";
+  EXPECT_EQ(second.Load("Prefabs/Missing"), nullptr);
+
+  ContentDir other;
+  other.Write("Prefabs/Crate", R"({"name": "Other"})");
+  second.SetRoot(other.str());
+  const auto fromOther = second.Load("Prefabs/Crate");
+  ASSERT_TRUE(fromOther);
+  EXPECT_EQ(fromOther->json().value("name", ""), "Other");
+  EXPECT_EQ(first.Load("Prefabs/Crate"), loaded) << "the shared cache keeps its root's asset";
+  EXPECT_EQ(cache->size(), 1u);
+}
+
+// Component lookups remember per type whether it is a T: the answers must stay those of a
+// cast for bases, interfaces and misses, however the types follow one another.
+struct Pushable {
+  virtual ~Pushable() = default;
+};
+struct FastMover : Mover {};
+struct Crate : Behaviour, Pushable {};
+struct Lamp : Behaviour {};
+
+TEST_F(InstantiateTest, ComponentLookupsAnswerAsACastWouldInAnyOrder) {
+  GameObject& root = scene.CreateGameObject("Root");
+  GameObject& a = scene.CreateGameObject("A", &root);
+  Mover& mover = a.AddComponent<Mover>();
+  GameObject& b = scene.CreateGameObject("B", &root);
+  FastMover& fast = b.AddComponent<FastMover>();
+  Lamp& lamp = b.AddComponent<Lamp>();
+  GameObject& c = scene.CreateGameObject("C", &root);
+  Crate& crate = c.AddComponent<Crate>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(a.GetComponent<Mover>(), &mover);
+    EXPECT_EQ(a.GetComponent<FastMover>(), nullptr);
+    EXPECT_EQ(b.GetComponent<Mover>(), &fast) << "a derived type is its base";
+    EXPECT_EQ(b.GetComponent<FastMover>(), &fast);
+    EXPECT_EQ(b.GetComponent<Lamp>(), &lamp);
+    EXPECT_EQ(c.GetComponent<Mover>(), nullptr);
+    EXPECT_EQ(c.GetComponent<Pushable>(), static_cast<Pushable*>(&crate)) << "an interface";
+    EXPECT_EQ(b.GetComponent<Pushable>(), nullptr);
+    EXPECT_EQ(c.GetComponent<Behaviour>(), static_cast<Behaviour*>(&crate));
+    EXPECT_EQ(root.GetComponentsInChildren<Mover>(), (std::vector<Mover*>{&mover, &fast}));
+    EXPECT_EQ(scene.FindObjectsOfType<Pushable>().size(), 1u);
+  }
+}
+
 TEST_F(InstantiateTest, ChildrenNestedTooDeepAreCutWithOneError) {
   constexpr int kLevels = 10000;
   std::string text;

@@ -68,6 +68,25 @@ TEST_F(FontLibraryTest, FindsAFontWithChineseThroughFontconfig) {
   EXPECT_EQ(fonts.DefaultFont(), font);  // searched once
 }
 
+// Games made one after another (the level checker's) search once and share the font; another
+// search finds its own.
+TEST_F(FontLibraryTest, LibrariesWithTheSameSearchShareTheFontTheyFind) {
+  std::shared_ptr<Font> first;
+  {
+    FontLibrary fonts;
+    first = fonts.DefaultFont();
+    ASSERT_TRUE(first) << fonts.error();
+  }
+  FontLibrary again;
+  EXPECT_EQ(again.DefaultFont(), first);
+  const std::vector<FontFile> system = FontLibrary().SystemFonts();
+  ASSERT_GE(system.size(), 2u);
+  FontLibrary chosen(WithPath(system.back().path));
+  ASSERT_TRUE(chosen.DefaultFont());
+  EXPECT_NE(chosen.DefaultFont(), first);
+  EXPECT_EQ(chosen.DefaultFont()->primaryPath(), system.back().path);
+}
+
 TEST_F(FontLibraryTest, NoFontAnywhereGivesAnErrorNamingTheSettingAndTheVariable) {
   FontSearch search;
   search.fontconfigFile = EmptyFontconfig();
