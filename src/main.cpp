@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
   config.contentRoot = cl->contentDir;
   platform::Engine engine(config);
   const auto handles = platform::SetUpPlatform(engine, *cl);
+  if (!handles.scriptOk) {
+    platform::Log::Error("stopping: the input script could not be followed; see the lines above");
+    return 2;
+  }
   velloran::RegisterGameComponents(engine.registry());
   velloran::OnlineSettings::Apply(*handles.settings);
 

@@ -115,7 +115,7 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
 
   script.SetObjectLocator(
       [&engine](const GameObject& go, std::string& whyNot) { return AimTap(engine, go, whyNot); });
-  if (!cl.scriptFile.empty()) script.Load(cl.scriptFile);
+  if (!cl.scriptFile.empty()) handles.scriptOk = script.Load(cl.scriptFile);
   return handles;
 }
 

@@ -19,6 +19,9 @@ struct PlatformHandles {
   std::shared_ptr<const Settings> settings;
   std::string dataDir;
   bool windowed = false;
+  /// False when the --script file was refused: a run driven by a script it cannot follow (its
+  /// quit line gone with it) must stop rather than run on unattended.
+  bool scriptOk = true;
 };
 
 /// Loads settings and preferences, registers every platform component type and adds the

@@ -57,7 +57,7 @@ bool ScriptSource::SetScript(InputScript script, const std::string& origin) {
   if (!script.ok()) {
     for (const auto& error : script.errors()) Log::Error(origin, ": ", error);
     Log::Error(origin, ": input script refused (", script.errors().size(),
-               script.errors().size() == 1 ? " error" : " errors", "); running without it");
+               script.errors().size() == 1 ? " error" : " errors", ")");
     script_ = InputScript();
     return false;
   }

@@ -1,5 +1,9 @@
 // Headless runs repeat exactly: the same script from a fresh start stores the same progress every
 // time, and the scripted taps win level 1.
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +38,21 @@ TEST(HeadlessPlay, TheSameScriptStoresTheSameProgressEveryRunAndWinsLevelOne) {
   EXPECT_GT(std::stoi(first.at("Coin").value), 0) << "the win paid";
   EXPECT_EQ(runs[1], first);
   EXPECT_EQ(runs[2], first);
+}
+
+// A script the game cannot follow stops the run with the reason, rather than a run that lost its
+// quit line going on unattended (no frame limit is given here: it would run for ever).
+TEST(HeadlessPlay, AScriptWithLinesOutOfOrderStopsTheRunAndSaysWhy) {
+  const fs::path dir = FreshDataDir("headless-bad-script");
+  const fs::path script = dir / "out_of_order.txt";
+  std::ofstream(script) << "at 2.0 tap 360 640\nat 1.0 quit\n";
+  const fs::path log = dir / "log.txt";
+  EXPECT_EQ(WEXITSTATUS(RunGame(dir, "--headless --script \"" + script.string() + "\"", log)), 2);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("line 2: time 1 is before the previous command's 2"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("input script refused"), std::string::npos) << text;
 }
 
 }  // namespace
