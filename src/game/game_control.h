@@ -236,6 +236,9 @@ class GameControl final : public platform::Behaviour {
   /// it or a level that builds, logs for `caller` and goes back to the main screen.
   bool BuildLevel(std::string_view caller, const std::string& path,
                   const std::shared_ptr<const platform::Prefab>& prefab);
+  /// A new level's coins, taps and times start from nothing, its items tappable; the grid will
+  /// reopen on the page shown now.
+  void ResetLevelRun();
   void RefreshStartUi();
   void ResetReplayCount();
 

@@ -141,15 +141,9 @@ void GameControl::RandomGameStart() {
     return;
   }
 
-  levelAddCoin = 0;
-  clickItemCount = 0;
-  gameStartTime = 0;
-  gameEndTime = 0;
-  gameTime = 0;
-  stopGameItemTouch = false;
+  ResetLevelRun();
   isRandomMood = true;
   curLevel = randomLevelIndex;
-  lastLevelGroupIndex = curLevelGroupIndex;
 
   SetActiveIfSet(startCamera, false);
   SetActiveIfSet(gameCamera, true);

@@ -55,13 +55,7 @@ void GameControl::GameStart() {
   if (!SpendLevelStartRepletion()) return;
   if (curLevel > 5) PlayForcedAd();
 
-  levelAddCoin = 0;
-  clickItemCount = 0;
-  gameStartTime = 0;
-  gameEndTime = 0;
-  gameTime = 0;
-  stopGameItemTouch = false;
-  lastLevelGroupIndex = curLevelGroupIndex;
+  ResetLevelRun();
 
   SetActiveIfSet(startCamera, false);
   SetActiveIfSet(gameCamera, true);
@@ -82,6 +76,16 @@ void GameControl::GameStart() {
   isGaming = true;
 
   BuildLevel("GameStart", path, prefab);
+}
+
+void GameControl::ResetLevelRun() {
+  levelAddCoin = 0;
+  clickItemCount = 0;
+  gameStartTime = 0;
+  gameEndTime = 0;
+  gameTime = 0;
+  stopGameItemTouch = false;
+  lastLevelGroupIndex = curLevelGroupIndex;
 }
 
 bool GameControl::BuildLevel(std::string_view caller, const std::string& path,
