@@ -242,7 +242,10 @@ struct GameWorld {
 
   /// Presses and releases the pointer over the middle of `go`'s rect (one frame each).
   void Tap(const platform::GameObject& go) {
-    const glm::vec2 p = go.GetComponent<platform::RectTransform>()->ScreenCenter();
+    TapScreen(go.GetComponent<platform::RectTransform>()->ScreenCenter());
+  }
+  /// Presses and releases the pointer at `p`, in screen pixels from the bottom left.
+  void TapScreen(glm::vec2 p) {
     for (auto kind :
          {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
       platform::InputEvent e;

@@ -155,14 +155,7 @@ class ShippedFirstLevelTest : public ShippedMainSceneTest {
   void TapWorld(const GameObject& go) {
     const glm::vec3 p =
         platform::Camera::main(scene)->WorldToScreenPoint(go.transform().position());
-    for (auto kind :
-         {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
-      platform::InputEvent e;
-      e.kind = kind;
-      e.position = {p.x, static_cast<float>(engine.screen().height) - p.y};
-      input.Queue(e);
-      engine.Frame();
-    }
+    TapScreen({p.x, p.y});
   }
   /// The first object named `name` at or under `root`, depth first.
   static GameObject* Named(GameObject* root, const std::string& name) {
