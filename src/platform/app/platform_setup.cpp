@@ -103,6 +103,7 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
     const RenderQuality quality =
         ChooseRenderQuality(settings->renderQuality, renderer.softwareRasteriser());
     ApplyRenderQuality(renderer.settings(), quality);
+    renderer.Prepare();
     Log::Info("render quality: ", quality == RenderQuality::Low ? "low" : "high",
               renderer.softwareRasteriser() ? " (software rasteriser)" : "");
   } else {

@@ -394,8 +394,37 @@ void GlRenderer::Render() {
   glUseProgram(0);
 }
 
+void GlRenderer::Prepare() {
+  const auto& screen = engine_.screen();
+  const glm::ivec2 size{screen.width, screen.height};
+  if (!ok() || size.x <= 0 || size.y <= 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(0, 0, 1, 1);
+  glScissor(0, 0, 1, 1);
+  // The first frame already has the splash to draw with these.
+  gpu_->draw2d.WarmUp();
+  // The scaled or resolving copy into the window: a few pixels at the frame's own ratio.
+  const glm::ivec2 target = SceneTargetSize(size);
+  Frame frame;
+  frame.screen = size;
+  frame.target = target;
+  if (gpu_->BindSceneTarget(target, size, SceneSamples(frame))) {
+    const glm::ivec2 from = glm::clamp(target, glm::ivec2(1), glm::ivec2(3));
+    const glm::ivec2 to =
+        glm::max(glm::ivec2(1),
+                 glm::ivec2(glm::round(glm::vec2(from) * glm::vec2(size) / glm::vec2(target))));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->sceneFbo.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, to.x, to.y, GL_COLOR_BUFFER_BIT,
+                      target == size ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 bool GlRenderer::WarmUpStep(const Frame& frame) {
-  enum Step { kTargets, kShadowPass, kOpaque, kSeeThrough, kSky, kSprites, kOverlay, kDone };
+  enum Step { kTargets, kShadowPass, kOpaque, kSeeThrough, kSky, kSprites, kDone };
   if (warmUpStep_ >= kDone) return false;
   const GpuMesh* cube = gpu_->Upload(SharedShapeMesh(MeshShape::Cube));
   if (warmUpStep_ == kTargets) {
@@ -433,11 +462,7 @@ bool GlRenderer::WarmUpStep(const Frame& frame) {
     glDisable(GL_SCISSOR_TEST);
     return true;
   }
-  if (warmUpStep_ == kOverlay) {
-    // The overlay draws into the window.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gpu_->draw2d.WarmUp();
-  } else if (!gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame))) {
+  if (!gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame))) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   const auto& lit = LitProgram();

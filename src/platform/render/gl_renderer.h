@@ -21,6 +21,7 @@ class GlProgram;
 /// for, the built-in meshes, and one draw of each program in each state a scene draws it with,
 /// into one pixel the frame then covers. GL drivers that compile shaders for the state of their
 /// first draw (software rasterisers) would otherwise do it inside the first scene frames.
+/// Prepare() does the overlay and the copy into the window before the first frame.
 ///
 /// Construct on the main thread with the window's GL context current (after SdlWindow), and
 /// add it after Input and the window so that it is torn down before them.
@@ -37,6 +38,12 @@ class GlRenderer final : public RenderSystem {
   bool softwareRasteriser() const { return softwareRasteriser_; }
   /// Whether a GL_RENDERER string names a software rasteriser.
   static bool IsSoftwareRasteriser(std::string_view glRendererName);
+
+  /// Compiles, before the first frame, what a driver that compiles for the state of its first
+  /// draw would otherwise compile inside one: the overlay's programs (the first frame has the
+  /// splash to draw) and the copy of the scaled or multisampled scene into the window, a step
+  /// too large to hide in a splash frame. Call once, after the quality settings are applied.
+  void Prepare();
 
   Draw2D& draw2D() override;
   void Render() override;

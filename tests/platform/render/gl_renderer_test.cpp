@@ -227,12 +227,13 @@ TEST_F(GlRendererTest, AReducedRenderScaleStretchesTheSceneUnderASharpOverlay) {
   EXPECT_GT(outside.b, 200) << outside;
 }
 
-// The first frames also ready the programs, targets and meshes, one piece a frame, in the
-// pixel the frame then covers: none of them may show it or leave a GL state behind.
+// Before the first frame and in the first frames the renderer readies its programs, targets and
+// meshes in pixels the frame then covers: none of them may show it or leave a GL state behind.
 class WarmUpTest : public GlRendererTest, public ::testing::WithParamInterface<RenderQuality> {};
 
 TEST_P(WarmUpTest, TheFirstFramesLookLikeTheLaterOnes) {
   ApplyRenderQuality(renderer->settings(), GetParam());
+  renderer->Prepare();
   Add("Glass", "sphere", {1.6f, 0.8f, 0}, {0.9f, 0.9f, 0.9f}, {0.6f, 0.8f, 1.0f, 0.5f});
   const std::string name = GetParam() == RenderQuality::Low ? "low" : "high";
   std::vector<Bitmap> first;
