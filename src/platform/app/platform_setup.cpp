@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
 #include "platform/app/tap_aim.h"
@@ -37,8 +41,24 @@
 
 namespace platform {
 
+namespace {
+
+void KeepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+  // A software GL driver allocates and frees blocks of a megabyte or so every frame. Served as
+  // fresh mappings, each one's pages fault in again every frame (a third of a frame's CPU
+  // time, measured). The allocator would raise its mapping threshold by itself only after the
+  // first larger block is freed, which depends on what a run happens to free first.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
+}  // namespace
+
 PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
                               std::unique_ptr<PrefsStore> prefs) {
+  KeepLargeBlocksInTheHeap();
   PlatformHandles handles;
   handles.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
   const std::filesystem::path settingsFile = cl.settingsFile.empty()

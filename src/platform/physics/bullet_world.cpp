@@ -167,7 +167,13 @@ BulletWorld::~BulletWorld() {
 }
 
 void BulletWorld::CreateWorld() {
-  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools are filled in at creation, so their whole size stays resident: 4,096 contact
+  // manifolds (about 3.5 MB) is for worlds far larger than a level. A world that outgrows
+  // 1,024 takes the rest from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   // Several contact points per new convex pair at once, so that hulls settle flat at once.
   configuration_->setConvexConvexMultipointIterations(3, 3);
   configuration_->setPlaneConvexMultipointIterations(3, 3);

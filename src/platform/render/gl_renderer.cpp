@@ -93,7 +93,11 @@ struct GlRenderer::Gpu {
   explicit Gpu(Assets& assets) : draw2d(assets) {}
 
   // The lit program with twelve shadow taps and with four (see LitProgram).
-  std::optional<GlProgram> lit, litFourTaps, shadow, sky, sprite;
+  std::optional<GlProgram> shadow, sky, sprite;
+  // The lit program of each shadow tap count, built when a quality first asks for it: the
+  // driver keeps a few megabytes for each.
+  std::optional<GlProgram> lit, litFourTaps;
+  bool litTried = false, litFourTapsTried = false;
   GlDraw2D draw2d;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   GlVertexArray emptyVao = GlVertexArray::Create();
@@ -248,10 +252,6 @@ struct GlRenderer::Frame {
 
 GlRenderer::GlRenderer(Engine& engine)
     : engine_(engine), gpu_(std::make_unique<Gpu>(engine.assets())) {
-  gpu_->lit = GlProgram::Build("lit", shaders::kLitVertex, shaders::kLitFragment);
-  gpu_->litFourTaps =
-      GlProgram::Build("lit", shaders::kLitVertex,
-                       std::string("#define SHADOW_TAPS 4\n").append(shaders::kLitFragment));
   gpu_->shadow = GlProgram::Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
   gpu_->sky = GlProgram::Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   gpu_->sprite = GlProgram::Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment);
@@ -292,12 +292,21 @@ bool GlRenderer::IsSoftwareRasteriser(std::string_view glRendererName) {
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::ok() const {
-  return gpu_->lit && gpu_->litFourTaps && gpu_->shadow && gpu_->sky && gpu_->sprite &&
-         gpu_->draw2d.ok();
+  return LitProgram() && gpu_->shadow && gpu_->sky && gpu_->sprite && gpu_->draw2d.ok();
 }
 
-const GlProgram& GlRenderer::LitProgram() const {
-  return settings_.shadowTaps <= 4 ? *gpu_->litFourTaps : *gpu_->lit;
+const GlProgram* GlRenderer::LitProgram() const {
+  const bool fourTaps = settings_.shadowTaps <= 4;
+  auto& program = fourTaps ? gpu_->litFourTaps : gpu_->lit;
+  bool& tried = fourTaps ? gpu_->litFourTapsTried : gpu_->litTried;
+  if (!tried) {
+    tried = true;
+    program = GlProgram::Build(
+        "lit", shaders::kLitVertex,
+        fourTaps ? std::string("#define SHADOW_TAPS 4\n").append(shaders::kLitFragment)
+                 : std::string(shaders::kLitFragment));
+  }
+  return program ? &*program : nullptr;
 }
 
 Draw2D& GlRenderer::draw2D() {
@@ -465,7 +474,7 @@ bool GlRenderer::WarmUpStep(const Frame& frame) {
   if (!gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame))) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  const auto& lit = LitProgram();
+  const auto& lit = *LitProgram();
   auto drawLit = [&] {
     lit.Use();
     lit.Set("uModel", glm::mat4(1));
@@ -735,7 +744,7 @@ void GlRenderer::DrawCamera(Frame& frame, size_t cameraIndex) {
     return glm::dot(ca - eye, ca - eye) > glm::dot(cb - eye, cb - eye);
   });
 
-  const auto& lit = LitProgram();
+  const auto& lit = *LitProgram();
   lit.Use();
   lit.Set("uViewProjection", viewProjection);
   lit.Set("uCameraPos", eye);
@@ -837,7 +846,7 @@ void GlRenderer::DrawParticles(Frame& frame, const glm::mat4& viewProjection,
   }
 
   if (!cubes.empty()) {
-    const auto& lit = LitProgram();
+    const auto& lit = *LitProgram();
     lit.Use();
     const GpuMesh* cube = gpu_->Upload(SharedShapeMesh(MeshShape::Cube));
     glBindVertexArray(cube->vao.get());

@@ -62,8 +62,9 @@ class GlRenderer final : public RenderSystem {
   static glm::ivec4 TargetRect(const Frame& frame, const Camera& camera);
   /// Whether a later camera clears all of this camera's rect, so nothing it draws would show.
   static bool HiddenByLaterCamera(const Frame& frame, size_t cameraIndex);
-  /// The lit program for the quality's shadow taps (the 4-tap one has no edge branch).
-  const GlProgram& LitProgram() const;
+  /// The lit program for the quality's shadow taps (the 4-tap one has no edge branch), built on
+  /// first use; null when it failed to build (logged once).
+  const GlProgram* LitProgram() const;
   /// One piece of the warm-up the first frames do; false once there is nothing left.
   bool WarmUpStep(const Frame& frame);
 

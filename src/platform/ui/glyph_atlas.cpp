@@ -44,6 +44,14 @@ void GlyphAtlas::Clear() {
   dirtyMax_ = {size_, size_};
 }
 
+bool GlyphAtlas::Grow(int maxSize) {
+  if (size_ > maxSize / 2) return false;
+  size_ *= 2;
+  pixels_.assign(static_cast<size_t>(size_) * size_, 0);
+  Clear();
+  return true;
+}
+
 const GlyphAtlas::Entry* GlyphAtlas::Get(Font& font, GlyphRef glyph, int pixelSize, bool bold) {
   const uint64_t key = Key(font, glyph, pixelSize, bold);
   if (auto it = entries_.find(key); it != entries_.end()) return &it->second;

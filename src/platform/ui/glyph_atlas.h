@@ -10,8 +10,9 @@
 namespace platform {
 
 /// Glyph bitmaps packed into one square 8-bit coverage texture, rendered on first use. When it
-/// is full it is cleared and refilled with what is drawn next (generation() grows), so the
-/// glyphs of one frame always fit. The renderer uploads the dirty region. Main thread only.
+/// is full it is cleared, or grown and cleared, and refilled with what is drawn next
+/// (generation() grows), so the glyphs of one frame always fit. The renderer uploads the dirty
+/// region. Main thread only.
 class GlyphAtlas {
  public:
   /// Where a glyph's bitmap sits, in atlas pixels from the top-left.
@@ -30,6 +31,8 @@ class GlyphAtlas {
   /// draw again) or cannot be rendered.
   const Entry* Get(Font& font, GlyphRef glyph, int pixelSize, bool bold);
   void Clear();
+  /// Doubles the side and clears, unless that would pass `maxSize`; false when it did not grow.
+  bool Grow(int maxSize);
 
   int size() const { return size_; }
   /// Coverage bytes, size() x size(), rows from the top.

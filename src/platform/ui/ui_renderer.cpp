@@ -5,6 +5,7 @@
 
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/glyph_atlas.h"
@@ -57,16 +58,22 @@ const UiDrawList& UiRenderer::BuildDrawList() {
       }
     }
     if (!list_.atlasFull) break;
-    atlas_->Clear();
+    if (atlas_->Grow(options_.atlasMaxSize)) {
+      Log::Info("glyph atlas grown to ", atlas_->size(), " pixels");
+    } else {
+      atlas_->Clear();
+    }
   }
   return list_;
 }
 
 void UiRenderer::UploadAtlas(Draw2D& draw) {
   const int size = atlas_->size();
-  if (!atlasTexture_ || atlasOwner_ != &draw) {
+  if (!atlasTexture_ || atlasOwner_ != &draw || atlasTextureSize_ != size) {
+    if (atlasTexture_ && atlasOwner_ == &draw) draw.DestroyTexture(atlasTexture_);
     atlasTexture_ = draw.CreateTexture(size, size, TextureFormat::R8, atlas_->pixels().data());
     atlasOwner_ = &draw;
+    atlasTextureSize_ = size;
     glm::ivec4 ignored;
     atlas_->TakeDirty(ignored);
     return;

@@ -18,8 +18,11 @@ struct UiRendererOptions {
   FontSearch fonts;
   /// Overlay order among the renderer's 2D layers; the UI sits above lower ones.
   int overlayOrder = 100;
-  /// Side of the square glyph atlas texture, pixels.
-  int atlasSize = 2048;
+  /// Side of the square glyph atlas texture, pixels, at first; a frame whose text does not fit
+  /// doubles it, up to `atlasMaxSize`. Most screens fit the first size, which keeps a 2048
+  /// atlas's 4 MB (and as much again in the texture) for the screens that need it.
+  int atlasSize = 1024;
+  int atlasMaxSize = 2048;
 };
 
 /// Draws every canvas after the 3D cameras: it adds a layer to the RenderSystem's 2D overlay
@@ -33,8 +36,8 @@ class UiRenderer : public Subsystem {
   ~UiRenderer() override;
 
   /// Lays out every canvas and builds this frame's draw list (the overlay does this each frame;
-  /// tests and tools may call it directly). Clears and refills the glyph atlas when a frame's
-  /// text does not fit.
+  /// tests and tools may call it directly). Grows, or clears, and refills the glyph atlas when
+  /// a frame's text does not fit.
   const UiDrawList& BuildDrawList();
   /// The list of the last build.
   const UiDrawList& drawList() const { return list_; }
@@ -60,6 +63,7 @@ class UiRenderer : public Subsystem {
   std::vector<uint8_t> upload_;
   TextureHandle atlasTexture_;
   Draw2D* atlasOwner_ = nullptr;
+  int atlasTextureSize_ = 0;
   bool overlayAdded_ = false;
 };
 

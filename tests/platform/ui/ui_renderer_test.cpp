@@ -122,15 +122,16 @@ TEST_F(UiRendererTest, BestFitShrinksLongTextUntilItFits) {
   EXPECT_EQ(text.usedFontSize(), 72);
 }
 
-TEST_F(UiRendererTest, FullAtlasIsClearedAndTheFrameRedrawn) {
-  // A 256-pixel atlas holds a couple of dozen 60-pixel ideographs at most; each frame shows six
-  // new ones, 72 in all.
+TEST_F(UiRendererTest, FullAtlasGrowsOnceThenIsClearedAndTheFrameRedrawn) {
+  // A 256-pixel atlas holds a dozen 60-pixel ideographs at most, a 512 one four times as many;
+  // each frame shows six new ones, 120 in all.
   UiRendererOptions options;
   options.atlasSize = 256;
+  options.atlasMaxSize = 512;
   auto& small = engine.AddSubsystem<UiRenderer>(engine, options);
   Text& text = MakeText("");
   text.fontSize = 60;
-  for (char32_t frame = 0; frame < 12; ++frame) {
+  for (char32_t frame = 0; frame < 20; ++frame) {
     text.text.clear();
     for (char32_t i = 0; i < 6; ++i) AppendUtf8(text.text, U'\u4E00' + frame * 6 + i);
     const UiDrawList& list = small.BuildDrawList();
@@ -139,7 +140,8 @@ TEST_F(UiRendererTest, FullAtlasIsClearedAndTheFrameRedrawn) {
       if (c.kind == UiDrawKind::Glyphs) vertices += c.vertexCount;
     EXPECT_EQ(vertices, 6u * 6) << "frame " << static_cast<int>(frame);
   }
-  EXPECT_GE(small.atlas().generation(), 2u);
+  EXPECT_EQ(small.atlas().size(), 512);
+  EXPECT_GE(small.atlas().generation(), 2u) << "grown once, then cleared at least once";
 }
 
 TEST_F(UiRendererTest, ShapesCarryTheirStyleInPixels) {
