@@ -112,8 +112,8 @@ struct GlRenderer::Gpu {
   // frame whose casters have not moved keeps the map as it is.
   std::vector<float> shadowContent;
   uint64_t uploads = 0;
-  // The target the cameras draw into when it is multisampled or smaller than the window,
-  // resolved or stretched into the window afterwards.
+  // The target the cameras draw into (the window has no depth buffer), copied, resolved or
+  // stretched into the window afterwards.
   GlFramebuffer sceneFbo;
   GlRenderbuffer sceneColor;
   GlRenderbuffer sceneDepth;
@@ -125,9 +125,9 @@ struct GlRenderer::Gpu {
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   void PruneMeshes();
   bool EnsureShadowMap(int size);
-  /// Binds the scene target (made or resized as needed) when `samples` > 1 or `size` is not
-  /// the window's; false draws directly into the window.
-  bool BindSceneTarget(glm::ivec2 size, glm::ivec2 screen, int samples);
+  /// Binds the scene target, made or resized as needed; false (a driver that cannot make one)
+  /// draws directly into the window.
+  bool BindSceneTarget(glm::ivec2 size, int samples);
 };
 
 const GpuMesh* GlRenderer::Gpu::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -174,8 +174,10 @@ bool GlRenderer::Gpu::EnsureShadowMap(int size) {
   shadowContent.clear();
   shadowDepth = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, shadowDepth.get());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // 16 bits resolve under a millimetre over the tens of metres the map is fitted to, at half
+  // the memory of 24 (which is stored in 32).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -199,12 +201,12 @@ bool GlRenderer::Gpu::EnsureShadowMap(int size) {
   return true;
 }
 
-bool GlRenderer::Gpu::BindSceneTarget(glm::ivec2 size, glm::ivec2 screen, int samples) {
+bool GlRenderer::Gpu::BindSceneTarget(glm::ivec2 size, int samples) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples = std::min(samples, static_cast<int>(maxSamples));
   if (samples <= 1) samples = 0;
-  if ((samples == 0 && size == screen) || sceneFailed) return false;
+  if (sceneFailed) return false;
   if (!sceneFbo || sceneSize != size || sceneSamples != samples) {
     sceneColor = GlRenderbuffer::Create();
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.get());
@@ -221,7 +223,7 @@ bool GlRenderer::Gpu::BindSceneTarget(glm::ivec2 size, glm::ivec2 screen, int sa
                               sceneDepth.get());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       Log::Warning("no ", samples, "x multisampled ", size.x, " x ", size.y,
-                   " target; drawing into the window");
+                   " target; drawing into the window, which has no depth buffer");
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       sceneFbo.Reset();
       sceneFailed = true;
@@ -369,8 +371,8 @@ void GlRenderer::Render() {
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const bool offscreen = !frame.cameras.empty() &&
-                         gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame));
+  const bool offscreen =
+      !frame.cameras.empty() && gpu_->BindSceneTarget(frame.target, SceneSamples(frame));
   if (!offscreen) frame.target = frame.screen;
   glEnable(GL_SCISSOR_TEST);
   if (frame.cameras.empty() || offscreen) {
@@ -413,12 +415,12 @@ void GlRenderer::Prepare() {
   glScissor(0, 0, 1, 1);
   // The first frame already has the splash to draw with these.
   gpu_->draw2d.WarmUp();
-  // The scaled or resolving copy into the window: a few pixels at the frame's own ratio.
+  // The copy into the window (stretching or resolving): a few pixels at the frame's own ratio.
   const glm::ivec2 target = SceneTargetSize(size);
   Frame frame;
   frame.screen = size;
   frame.target = target;
-  if (gpu_->BindSceneTarget(target, size, SceneSamples(frame))) {
+  if (gpu_->BindSceneTarget(target, SceneSamples(frame))) {
     const glm::ivec2 from = glm::clamp(target, glm::ivec2(1), glm::ivec2(3));
     const glm::ivec2 to =
         glm::max(glm::ivec2(1),
@@ -440,7 +442,7 @@ bool GlRenderer::WarmUpStep(const Frame& frame) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     gpu_->EnsureShadowMap(std::clamp(settings_.shadowMapSize, 256, std::max(256, maxSize)));
-    gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame));
+    gpu_->BindSceneTarget(frame.target, SceneSamples(frame));
     for (int shape = 0; shape <= static_cast<int>(MeshShape::Star); ++shape)
       gpu_->Upload(SharedShapeMesh(static_cast<MeshShape>(shape)));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -471,7 +473,7 @@ bool GlRenderer::WarmUpStep(const Frame& frame) {
     glDisable(GL_SCISSOR_TEST);
     return true;
   }
-  if (!gpu_->BindSceneTarget(frame.target, frame.screen, SceneSamples(frame))) {
+  if (!gpu_->BindSceneTarget(frame.target, SceneSamples(frame))) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   const auto& lit = *LitProgram();

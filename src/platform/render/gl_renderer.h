@@ -41,7 +41,7 @@ class GlRenderer final : public RenderSystem {
 
   /// Compiles, before the first frame, what a driver that compiles for the state of its first
   /// draw would otherwise compile inside one: the overlay's programs (the first frame has the
-  /// splash to draw) and the copy of the scaled or multisampled scene into the window, a step
+  /// splash to draw) and the copy of the scene target into the window, a step
   /// too large to hide in a splash frame. Call once, after the quality settings are applied.
   void Prepare();
 
