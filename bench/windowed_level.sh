@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Plays the heaviest shipped level (the most counted items: Items/31, fifteen) in a 720x1280
 # window from a cold start: the splash, the main screen, the play button, the level grid, the
-# level's grow-in and some seconds of play. Prints p50, p99 and worst frame and the frames per
-# second, for the whole run and for the main screen and the level alone, from the game's own
-# --frame-log, and the peak resident memory.
+# level's grow-in, and its stored win line played to the win popup. Prints whether the level
+# was won, p50, p99 and worst frame and the frames per second, for the whole run and for the
+# main screen and the level alone, from the game's own --frame-log, and the peak resident memory.
 #
 #   bench/windowed_level.sh [GAME] [extra game flags...]
 #
@@ -30,14 +30,25 @@ store="$(find "$work/data" -name '*.sqlite3' | head -1)"
   echo "at 6.0 tap-object Canvas/StartPanel/PlayButton"
   echo "at 6.6 tap-object Canvas/ChooseLevelPanel/NextButton"
   echo "at 7.0 tap-object Canvas/ChooseLevelPanel/LevelItemRoot/UnPassedLevelItem"
+  # The level's stored win line, from 10 s (the pile has grown in and settled): the cat comes
+  # down, and the win popup and its stars and coins play before the run ends.
+  python3 - content/Solutions/31.json <<'PY'
+import json, sys
+t = 10.0
+for tap in json.load(open(sys.argv[1]))["win"]:
+    t += max(tap.get("after", 0.0), 0.05)
+    print(f"at {t:.2f} tap-object {tap['tap']}")
+PY
   # SHOT=FILE keeps a picture of the level in play.
   if [[ -n "${SHOT:-}" ]]; then echo "at 12.0 screenshot $SHOT"; fi
-  echo "at 20.0 quit"
+  echo "at 26.0 quit"
 } >"$work/play.txt"
 /usr/bin/time -f "peak memory %M KiB" -o "$work/memory.txt" \
   "$game" --data-dir "$work/data" --script "$work/play.txt" --frame-log "$work/frames.tsv" "$@" \
   >"$work/game.log" 2>&1
 grep -h "render quality" "$work/game.log" || true
+stars="$(sqlite3 "$store" "SELECT value FROM prefs WHERE key = 'LS31';")"
+echo "level 32: $([[ "${stars:-0}" -gt 0 ]] && echo "won with $stars stars" || echo "not won")"
 cat "$work/memory.txt"
 
 # Columns: frame, wall_ms, ... ; the main screen is 3 s to 6 s, the level 7.5 s to the end.
