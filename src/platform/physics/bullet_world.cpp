@@ -868,10 +868,16 @@ void BulletWorld::Step(float dt) {
     record.velocityBeforeStep = record.body->getLinearVelocity();
     record.activeBeforeStep = record.body->isActive();
   };
+  // The common case of both passes is tested in the loop itself, without the call: a pile of a
+  // thousand bodies spends most of its step overhead on records that have nothing to do.
+  const auto untouched = [](const BodyRecord& record) {
+    return !record.dirty && !record.excluded && record.rb && !record.collidersOffBody &&
+           record.transform->revision() == record.revision;
+  };
   bool quiet = true;
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodyRecord& record = *bodies_[i];
-    const bool changed = SyncBody(record);
+    const bool changed = !untouched(record) && SyncBody(record);
     quiet = quiet && !changed && !record.movePending;
     if (quiet) noteState(record);
   }
@@ -890,7 +896,14 @@ void BulletWorld::Step(float dt) {
   --depth_;
   ++steps_;
   bool allRested = true;
-  for (auto& record : bodies_) allRested &= WriteBack(*record, steps_);
+  for (auto& record : bodies_) {
+    const BodyRecord& r = *record;
+    // Asleep before and after the step: nothing to write (WriteBack's own first case).
+    if (r.resting && !r.activeBeforeStep && !r.followBody && r.body && !r.excluded && r.rb &&
+        !r.body->isActive())
+      continue;
+    allRested &= WriteBack(*record, steps_);
+  }
   // When every body slept through the step, so did every pair: nothing began or ended.
   if (allRested) return;
   auto began = contacts_.Update(*dispatcher_, steps_);
