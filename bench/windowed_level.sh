@@ -42,7 +42,7 @@ PY
   # SHOT=FILE keeps a picture of the level in play.
   if [[ -n "${SHOT:-}" ]]; then echo "at 12.0 screenshot $SHOT"; fi
   echo "at 26.0 quit"
-} >"$work/play.txt"
+} | sort -s -g -k2,2 >"$work/play.txt"  # a script's lines go in time order
 /usr/bin/time -f "peak memory %M KiB" -o "$work/memory.txt" \
   "$game" --data-dir "$work/data" --script "$work/play.txt" --frame-log "$work/frames.tsv" "$@" \
   >"$work/game.log" 2>&1
