@@ -92,10 +92,9 @@ GLenum FrontFaceFor(const glm::mat4& viewProjection) {
 struct GlRenderer::Gpu {
   explicit Gpu(Assets& assets) : draw2d(assets) {}
 
-  // The lit program with twelve shadow taps and with four (see LitProgram).
   std::optional<GlProgram> shadow, sky, sprite;
-  // The lit program of each shadow tap count, built when a quality first asks for it: the
-  // driver keeps a few megabytes for each.
+  // The lit program with twelve shadow taps and with four, each built when a quality first
+  // asks for it (see LitProgram): the driver keeps memory for every program built.
   std::optional<GlProgram> lit, litFourTaps;
   bool litTried = false, litFourTapsTried = false;
   GlDraw2D draw2d;
