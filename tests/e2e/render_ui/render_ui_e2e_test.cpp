@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -46,17 +49,25 @@ bool Near(Rgb c, Rgb want, int tolerance) {
 class RenderUiEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path dir = VELLORAN_TEST_BINARY_DIR;
-    shot_ = (dir / "render_ui_e2e.png").string();
-    fs::remove(shot_);
+    // Each case is its own process and runs the game; the cases may run side by side, so each
+    // has its own folder (one shared picture was read while another case was rewriting it).
+    dir_ = fs::path(VELLORAN_TEST_BINARY_DIR) / ("render-ui-e2e-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    shot_ = (dir_ / "render_ui_e2e.png").string();
     // The GL driver is unloaded when the game exits, so a leak checker in a sanitizer build could
     // no longer tell its allocations from ours; the unit tests check our own code for leaks.
     const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") +
                                 VELLORAN_EXECUTABLE + "\" --content \"" + VELLORAN_E2E_CONTENT +
-                                "\" --data-dir \"" + (dir / "e2e-data").string() +
+                                "\" --data-dir \"" + (dir_ / "data").string() +
                                 "\" --screenshot \"" + shot_ + "\" --at-frame 10 --frames 10";
     exitCode_ = std::system(command.c_str());
   }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static inline fs::path dir_;
   static inline std::string shot_;
   static inline int exitCode_ = -1;
 };
