@@ -17,6 +17,23 @@ namespace platform {
 
 namespace {
 
+// The common cases of a step's two passes over the bodies, tested in the loops themselves
+// without a call: a pile of a thousand bodies spends most of its step overhead on records with
+// nothing to do.
+
+/// Nothing for SyncBody to do: built as it is, and its transform not moved since we last looked.
+bool NothingToSync(const BodyRecord& record) {
+  return !record.dirty && !record.excluded && record.rb && !record.collidersOffBody &&
+         record.transform->revision() == record.revision;
+}
+
+/// Slept through this step and the last: its marks, its trigger and its transform are as they
+/// were, so WriteBack has nothing to write.
+bool SleptThroughUnchanged(const BodyRecord& record) {
+  return record.body && !record.excluded && record.rb && record.resting &&
+         !record.activeBeforeStep && !record.followBody && !record.body->isActive();
+}
+
 using Kind = CollisionHost::Kind;
 
 // Groups only label objects for queries; the pair filter decides which pairs exist.
@@ -720,11 +737,8 @@ void BulletWorld::WriteTransform(BodyRecord& record) {
 
 bool BulletWorld::WriteBack(BodyRecord& record, uint64_t step) {
   if (!record.built() || record.excluded || !record.rb) return true;
+  if (SleptThroughUnchanged(record)) return true;
   btRigidBody& body = *record.body;
-  // Slept through this step and the last: its marks, its trigger and its transform are as they
-  // were, which is most of a resting pile.
-  if (record.resting && !record.activeBeforeStep && !record.followBody && !body.isActive())
-    return true;
   const bool rested = !record.activeBeforeStep && !body.isActive();
   if (rested != record.resting) {
     // Only a change of state is written: a sleeping pile costs no stores here.
@@ -868,16 +882,10 @@ void BulletWorld::Step(float dt) {
     record.velocityBeforeStep = record.body->getLinearVelocity();
     record.activeBeforeStep = record.body->isActive();
   };
-  // The common case of both passes is tested in the loop itself, without the call: a pile of a
-  // thousand bodies spends most of its step overhead on records that have nothing to do.
-  const auto untouched = [](const BodyRecord& record) {
-    return !record.dirty && !record.excluded && record.rb && !record.collidersOffBody &&
-           record.transform->revision() == record.revision;
-  };
   bool quiet = true;
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodyRecord& record = *bodies_[i];
-    const bool changed = !untouched(record) && SyncBody(record);
+    const bool changed = !NothingToSync(record) && SyncBody(record);
     quiet = quiet && !changed && !record.movePending;
     if (quiet) noteState(record);
   }
@@ -897,12 +905,7 @@ void BulletWorld::Step(float dt) {
   ++steps_;
   bool allRested = true;
   for (auto& record : bodies_) {
-    const BodyRecord& r = *record;
-    // Asleep before and after the step: nothing to write (WriteBack's own first case).
-    if (r.resting && !r.activeBeforeStep && !r.followBody && r.body && !r.excluded && r.rb &&
-        !r.body->isActive())
-      continue;
-    allRested &= WriteBack(*record, steps_);
+    if (!SleptThroughUnchanged(*record)) allRested &= WriteBack(*record, steps_);
   }
   // When every body slept through the step, so did every pair: nothing began or ended.
   if (allRested) return;
