@@ -6,6 +6,7 @@
 #include "game/game_control.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
+#include "platform/prefs/prefs_store.h"
 
 namespace velloran {
 
@@ -104,6 +105,8 @@ void AdsManager::GetReward() {
   const RewardType type = std::exchange(rewardType, RewardType::None);
   std::function<void()> action = std::exchange(rewardAction, nullptr);
   if (type == RewardType::None && !action) return;
+  // The coins and whatever the action grants (a room, the coin-ad time) land in one commit.
+  platform::PrefsBatch reward(engine().prefs());
   GameControl* control = GameControl::Instance.get();
   if (control) {
     if (type == RewardType::AddCoin) {

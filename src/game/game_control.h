@@ -273,10 +273,14 @@ class GameControl final : public platform::Behaviour {
   /// Every level start, numbered or challenge, costs the cat 4 satiety. With none left the
   /// start is refused with the tip that leads to the cat room; false then.
   bool SpendLevelStartRepletion();
+  /// Builds the cake first, then charges the coins and credits its satiety in one commit.
   void FeedCat();
-  void SetFeedFood();
+  /// The cake created above the room cat, or null.
+  platform::GameObject* SetFeedFood();
   void RefreshShopItem();
   void ClearAllShopItem();
+  /// Room `id` can be shown once sold: its asset loads (logged when it does not).
+  bool RoomDeliverable(int id);
   void BuyRoom(Room& shopRoom);
   void AdsBuyRoom(Room& shopRoom);
   /// Raises a room bought or won by an ad from not owned to grade 0 and makes it current.

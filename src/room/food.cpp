@@ -25,12 +25,9 @@ void Food::OnTriggerEnter(platform::Collider& other) {
 }
 
 void Food::OnDestroy() {
+  // The satiety was stored with the coins when the cake was bought (FeedCat); the cake going,
+  // eaten or cleared away, shows it on the bar.
   platform::PrefsStore& prefs = engine().prefs();
-  CatDate date = CatDate::GetCatFeedData(prefs);
-  date.GetCurRepletion();
-  date.AddRepletion(addRepletion);
-  date.LastFeedTime = CatDate::Now();
-  CatDate::SaveCatFeedData(prefs, date.LastRepletion);
   UiManager* ui = UiManager::Instance.get();
   if (ui && ui->CatRepletion) {
     if (auto* bar = ui->CatRepletion->GetComponent<CatRepletionSlider>()) {
@@ -39,8 +36,6 @@ void Food::OnDestroy() {
       bar->RefreshFullTime();
     }
   }
-  platform::Log::Debug("FeedCat: ", date.LastRepletion, " | ",
-                       CatDate::FormatTime(date.LastFeedTime));
 }
 
 void Food::Fields(platform::FieldVisitor& v) {

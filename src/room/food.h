@@ -1,6 +1,7 @@
 #pragma once
-// The cat-room cake: it falls onto the room cat, is eaten, and feeds the cat when it is removed,
-// eaten or not (a cake cleared away with the room still counts).
+// The cat-room cake: it falls onto the room cat and is eaten. Its `addRepletion` is credited
+// when it is bought, in the commit that pays for it; removing it, eaten or not, shows the
+// satiety on the bar.
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -13,6 +14,7 @@ class Food final : public platform::Behaviour {
 
   /// The crunch (content path).
   std::string eatSound;
+  /// Satiety points the cake brings; FeedCat credits them.
   int addRepletion = 10;
 
   void OnTriggerEnter(platform::Collider& other) override;

@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "room/cat_date.h"
 #include "room/cat_repletion_slider.h"
+#include "room/food.h"
 #include "room/room.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
@@ -99,10 +100,25 @@ void GameControl::FeedCat() {
     Log::Warning("FeedCat: no room cat to feed; nothing bought");
     return;
   }
-  if (AddCoin(-feedPrice)) {
+  // The cake is built before anything is paid: one that cannot feed the cat is not sold.
+  GameObject* cake = SetFeedFood();
+  Food* food = cake ? cake->GetComponent<Food>() : nullptr;
+  if (!food) {
+    Log::Error("FeedCat: the cake 'Food/Cake' is missing or has no Food behaviour; nothing sold");
+    if (cake) scene().DestroyImmediate(*cake);
+    return;
+  }
+  bool paid = false;
+  {
+    // The coins and the satiety the cake brings land in one commit; the cake only shows it.
+    platform::PrefsBatch purchase(engine().prefs());
+    paid = AddCoin(-feedPrice);
+    if (paid) AddCatRepletion(food->addRepletion);
+  }
+  if (paid) {
     PlayPurchaseSound();
-    SetFeedFood();
   } else {
+    scene().DestroyImmediate(*cake);
     PlayButtonSound();
     ShowNotEnoughCoins();
   }
@@ -110,15 +126,16 @@ void GameControl::FeedCat() {
   RefreshCatRoomPanel();
 }
 
-void GameControl::SetFeedFood() {
-  if (!roomCatObj) return;
+GameObject* GameControl::SetFeedFood() {
+  if (!roomCatObj) return nullptr;
   GameObject* parent = roomCatObj->parent();
   GameObject* cake = InstantiateTemplate("Food/Cake", parent);
-  if (!cake) return;
+  if (!cake) return nullptr;
   cake->transform().SetPosition(roomCatObj->transform().position() + glm::vec3(0, 12, 0));
   const int degrees = std::uniform_int_distribution<int>(0, 359)(roomRandom);
   cake->transform().SetRotation(
       platform::Transform::EulerToQuat(glm::vec3(0, static_cast<float>(degrees), 0)));
+  return cake;
 }
 
 void GameControl::ShowNotEnoughCoins() {
@@ -197,6 +214,13 @@ void GameControl::ClearAllShopItem() {
   if (shopItemRoot) ClearAllChildren(*shopItemRoot);
 }
 
+bool GameControl::RoomDeliverable(int id) {
+  if (engine().assets().Load(RoomAsset(id))) return true;
+  Log::Error("shop: the asset '", RoomAsset(id), "' of room ", id,
+             " is missing; the room is not sold");
+  return false;
+}
+
 void GameControl::RefreshShopItem() {
   ClearAllShopItem();
   platform::PrefsStore& prefs = engine().prefs();
@@ -211,11 +235,16 @@ void GameControl::RefreshShopItem() {
   UiManager* ui = UiManager::Instance.get();
   if (ui) SetLabel(ui->shopItemName, GetTranslation(entry.roomName));
 
+  // A room whose asset is missing is not offered: it could never be shown once bought.
+  bool sellable = false;
   if (shopItemRoot) {
     if (GameObject* room = InstantiateTemplate(RoomAsset(id), shopItemRoot.get())) {
       room->transform().SetLocalPosition(glm::vec3(0));
       SetRoomObjGrade(*room, 0);
+      sellable = true;
     }
+  } else {
+    sellable = RoomDeliverable(id);
   }
 
   const Ref<GameObject> panel = ui ? ui->ShopPanel : Ref<GameObject>();
@@ -243,8 +272,8 @@ void GameControl::RefreshShopItem() {
   const bool current = id == currentId;
   const bool owned = entry.grade >= 0;
   SetChildActive(panel, "UsedImage", current);
-  SetChildActive(panel, "PurcherButton", !current && !owned);
-  SetChildActive(panel, "AdsPurcherButton", !current && !owned);
+  SetChildActive(panel, "PurcherButton", !current && !owned && sellable);
+  SetChildActive(panel, "AdsPurcherButton", !current && !owned && sellable);
   SetChildActive(panel, "UseButton", !current && owned);
 }
 
@@ -257,6 +286,12 @@ void GameControl::BuyRoom(Room& shopRoom) {
     RefreshShopItem();
     return;
   }
+  if (!RoomDeliverable(shopRoom.id)) {
+    RefreshShopItem();
+    return;
+  }
+  // The coins and the room land in one commit.
+  platform::PrefsBatch purchase(prefs);
   if (AddCoin(-shopRoom.buyPrice)) {
     GrantRoom(shopRoom);
   } else {
@@ -274,6 +309,7 @@ void GameControl::AdsBuyRoom(Room& shopRoom) {
     Log::Error("AdsBuyRoom: no AdsManager in the scene; the room ad is not shown");
     return;
   }
+  if (!RoomDeliverable(id)) return;
   ads->PlayAd(RewardType::GetRoom, [self, id] {
     if (!self) return;
     Room* room = Room::Find(id);
@@ -284,6 +320,7 @@ void GameControl::AdsBuyRoom(Room& shopRoom) {
       Log::Warning("room ad reward: room ", id, " is owned already; no upgrade given");
       return;
     }
+    if (!self->RoomDeliverable(id)) return;
     self->GrantRoom(*room);
   });
   RefreshGameCoinText();
@@ -333,7 +370,10 @@ void GameControl::RefreshCatRoomPanel() {
 
 void GameControl::UpdateRoom(Room room) {
   if (room.grade >= Room::maxGrade) return;
+  if (!RoomDeliverable(room.id)) return;
   platform::PrefsStore& prefs = engine().prefs();
+  // The coins and the grade land in one commit.
+  platform::PrefsBatch purchase(prefs);
   if (AddCoin(-room.updatePrice)) {
     room.grade += 1;
     Room::SaveRoomGrade(prefs, room.id, room.grade);

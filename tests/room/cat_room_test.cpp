@@ -325,11 +325,12 @@ TEST_F(CatRoomTest, ACakeFallsOntoTheCatAndFeedsIt) {
   EXPECT_GT(cake.y, cat.y + 10) << "dropped from 12 units above the cat";
   EXPECT_NEAR(cake.x, cat.x, 0.01f);
   EXPECT_NEAR(cake.z, cat.z, 0.01f);
-  EXPECT_EQ(prefs().GetInt("LastRepletion"), 0) << "not before it is eaten";
-  Advance(4);
+  EXPECT_EQ(prefs().GetInt("LastRepletion"), 10) << "stored with the coins it cost";
+  Advance(1.1f);
+  EXPECT_EQ(bar->progressImage->fillAmount, 0) << "the bar shows it once the cake is eaten";
+  Advance(3);
   EXPECT_TRUE(Cakes().empty()) << "the cat ate it";
   EXPECT_EQ(prefs().GetInt("LastRepletion"), 10);
-  Advance(1.1f);
   EXPECT_FLOAT_EQ(bar->progressImage->fillAmount, 0.1f);
 
   // Too few coins: no cake, nothing paid.
