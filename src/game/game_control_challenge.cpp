@@ -30,10 +30,14 @@ void GameControl::LoadUsedRandomIndex() {
   usedRandomLevelIndex.clear();
   platform::PrefsStore& prefs = engine().prefs();
   if (!prefs.HasKey("UsedRandomIndex")) return;
-  const nlohmann::json stored =
-      nlohmann::json::parse(prefs.GetString("UsedRandomIndex"), nullptr, false);
+  // Far more than a list of every level takes: a longer text is damaged and not parsed.
+  constexpr std::size_t kMaxStoredListBytes = 4096;
+  const std::string text = prefs.GetString("UsedRandomIndex");
+  const nlohmann::json stored = text.size() <= kMaxStoredListBytes
+                                    ? nlohmann::json::parse(text, nullptr, false)
+                                    : nlohmann::json();
   if (!stored.is_array()) {
-    Log::Warning("\"UsedRandomIndex\" is not a list; the challenge cycle starts afresh");
+    Log::Warning("preference 'UsedRandomIndex' is not a list; the challenge cycle starts afresh");
     SaveUsedRandomIndex();
     return;
   }

@@ -18,6 +18,9 @@ std::map<int, int> ItemInfo::itemGuide = ItemInfo::DefaultItemGuide();
 
 namespace {
 
+/// Far more than the seen list of every guide takes.
+constexpr std::size_t kMaxStoredListBytes = 1024;
+
 platform::PrefsStore* ControllerPrefs(const char* what) {
   if (GameControl* control = GameControl::Instance.get()) return &control->engine().prefs();
   Log::Warning("ItemInfo::", what, ": no controller, so no preference store; skipped");
@@ -42,13 +45,17 @@ void ItemInfo::LoadGuideIndex(platform::PrefsStore& prefs) {
   // Absent, or stored with another type (the store says so once): nothing seen yet.
   const std::string stored = prefs.GetString(key);
   if (stored.empty()) return;
-  const nlohmann::json parsed = nlohmann::json::parse(stored, nullptr, false);
+  // The game writes one short number per guide; a far longer text is damaged and not parsed.
+  const nlohmann::json parsed = stored.size() <= kMaxStoredListBytes
+                                    ? nlohmann::json::parse(stored, nullptr, false)
+                                    : nlohmann::json();
   const bool valid = parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), [](auto& e) {
                        return e.is_number_integer();
                      });
   if (!valid) {
     // Keep what is known rather than forget every entry the player has seen.
-    Log::Error("ItemInfo: the stored seen list '", stored, "' is not a list of integers; ignored");
+    Log::Error("ItemInfo: the stored seen list (", stored.size(),
+               " bytes) is not a list of integers; ignored");
     return;
   }
   guideIndex = parsed.get<std::vector<int>>();

@@ -1,8 +1,11 @@
 #include "online/get_online_player_count.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 #include "game/game_control.h"
 #include "online/online_settings.h"
@@ -21,6 +24,13 @@ platform::Ref<GetOnlinePlayerCount> GetOnlinePlayerCount::Instance;
 namespace {
 
 constexpr const char* kPlayerIdKey = "GetOnlinePlayerCount_PlayerId";
+
+/// What NewGuid makes, or an id of the scene's: 1 to 64 letters, digits, '-' or '_'.
+bool IsPlayerId(std::string_view id) {
+  return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+    return std::isalnum(c) != 0 || c == '-' || c == '_';
+  });
+}
 
 std::string NewGuid() {
   std::random_device entropy;
@@ -53,9 +63,14 @@ void GetOnlinePlayerCount::Start() {
   if (isTest) url = testUrl;
   appId = std::string(platform::Application::productName()) + "-" + appId;
   auto& prefs = engine().prefs();
-  if (prefs.HasKey(kPlayerIdKey)) {
-    playerId = prefs.GetString(kPlayerIdKey);
+  std::string stored = prefs.HasKey(kPlayerIdKey) ? prefs.GetString(kPlayerIdKey) : "";
+  if (IsPlayerId(stored)) {
+    playerId = std::move(stored);
   } else {
+    // A damaged id would go into every request path: a new one is made, as for a first start.
+    if (prefs.HasKey(kPlayerIdKey))
+      Log::Warning("the stored player-counter id is damaged (", stored.size(),
+                   " bytes); a new one is made");
     if (playerId.find_first_not_of(" \t\r\n") == std::string::npos) playerId = NewGuid();
     prefs.SetString(kPlayerIdKey, playerId);
   }

@@ -66,7 +66,16 @@ void LeaderBoard::LoadPlayerId() {
 
 void LeaderBoard::LoadPlayerName() {
   auto& prefs = engine().prefs();
-  if (prefs.HasKey("PlayerName")) playerName = prefs.GetString("PlayerName");
+  if (!prefs.HasKey("PlayerName")) return;
+  std::string stored = prefs.GetString("PlayerName");
+  // A name is checked when it is typed, so one that fails the check was damaged in the store; it
+  // would slow every label showing it and break the board's URL.
+  if (!stored.empty() && !IsValidPlayerName(stored)) {
+    Log::Warning("the stored player name is damaged (", stored.size(),
+                 " bytes, not a name the game takes); it counts as absent");
+    return;
+  }
+  playerName = std::move(stored);
 }
 
 bool LeaderBoard::IsPlayerId(std::string_view id) {

@@ -125,6 +125,12 @@ TEST(DamagedStoreTest, WrongTypedAndOutOfRangeValuesReadAsTheDefaults) {
        false},
       {"an integer seen list leaves the encyclopedia's defaults", "ItemInfo", "1, 7",
        [](GameWorld&) { EXPECT_EQ(ItemInfo::guideIndex, std::vector<int>{}); }},
+      {"an overlong challenge list is not read and the cycle starts afresh", "UsedRandomIndex",
+       "3, '[' || substr(replace(hex(zeroblob(50000)), '00', '9,'), 1, 99999) || ']'",
+       [](GameWorld& run) {
+         EXPECT_TRUE(run.control->usedRandomLevelIndex.empty());
+         EXPECT_EQ(run.engine.prefs().GetString("UsedRandomIndex"), "[]") << "stored afresh";
+       }},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +206,21 @@ TEST(DamagedStoreTest, ALanguageOfAnotherTypeIsChosenAgainFromTheLocale) {
   EXPECT_EQ(log.Find(LogLevel::Warning, "'Language'").size(), 1u);
   EXPECT_TRUE(log.Find(LogLevel::Warning, "stored language").empty())
       << "no second line about the same key";
+}
+
+TEST(DamagedStoreTest, AnOverlongLanguageIsChosenAgainWithAShortLine) {
+  platform::EngineConfig config;
+  platform::Engine engine(config);
+  engine.SetPrefs(platform::MakeMemoryPrefs());
+  engine.prefs().SetString("Language", std::string(100000, 'e'));
+  LogLines log;
+  platform::LocalizationOptions options;
+  options.environment = [](const std::string&) -> std::optional<std::string> { return "en_GB"; };
+  platform::Localization localization(engine, options);
+  EXPECT_EQ(localization.language(), "en");
+  const auto lines = log.Find(LogLevel::Warning, "stored language");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LT(lines[0].size(), 200u) << "the damaged text is not logged";
 }
 
 /// Whether another connection committed to the file since the last call.

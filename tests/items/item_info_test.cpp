@@ -42,13 +42,18 @@ TEST_F(ItemInfoTest, AnAbsentKeyLeavesTheListAndABadValueIsLoggedAndLosesNothing
   ItemInfo::guideIndex = {2};
   ItemInfo::LoadGuideIndex(*prefs);
   EXPECT_EQ(ItemInfo::guideIndex, std::vector<int>{2});
-  for (const char* bad : {"[0,", "{\"a\":1}", "[0,\"x\"]", "7"}) {
-    SCOPED_TRACE(bad);
+  std::string overlong = "[0";  // well formed, but no seen list is this long
+  while (overlong.size() < 100000) overlong += ",0";
+  overlong += "]";
+  for (const std::string& bad : {std::string("[0,"), std::string("{\"a\":1}"),
+                                 std::string("[0,\"x\"]"), std::string("7"), overlong}) {
+    SCOPED_TRACE(bad.substr(0, 20));
     prefs->SetString("ItemInfo", bad);
     LogLines log;
     ItemInfo::LoadGuideIndex(*prefs);
     EXPECT_EQ(ItemInfo::guideIndex, std::vector<int>{2});
     EXPECT_TRUE(log.Has("seen list")) << "a clear log line";
+    EXPECT_FALSE(log.Has(",0,0")) << "without the stored text";
   }
 }
 

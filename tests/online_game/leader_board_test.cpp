@@ -264,5 +264,25 @@ TEST_F(LeaderboardTest, TheFirstStartMakesAPlayerIdThatStays) {
   EXPECT_NE(LeaderBoard::Instance->playerId, id);
 }
 
+// Names are checked when typed; one from a damaged store that fails the check counts as absent.
+TEST_F(LeaderboardTest, AStoredNameThatFailsTheCheckCountsAsAbsent) {
+  const std::string huge(100000, 'a');
+  struct Case {
+    std::string stored, loaded;
+  };
+  const Case cases[] = {{"小猫Cat", "小猫Cat"}, {huge, ""}, {"a/b?c", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.substr(0, 20));
+    engine.prefs().DeleteKey("PlayerName");
+    log.Clear();
+    Load(c.stored);
+    EXPECT_EQ(board->playerName, c.loaded);
+    const bool damaged = !c.stored.empty() && c.loaded.empty();
+    const auto lines = log.Find(LogLevel::Warning, "player name is damaged");
+    EXPECT_EQ(lines.size(), damaged ? 1u : 0u);
+    for (const std::string& line : lines) EXPECT_LT(line.size(), 200u) << "not the name itself";
+  }
+}
+
 }  // namespace
 }  // namespace velloran::testing

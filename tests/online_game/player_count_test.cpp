@@ -115,6 +115,20 @@ TEST(PlayerCountTest, TheInstallationIdIsMadeOnceAndKept) {
     EXPECT_EQ(world.counter->playerId, first);
     ASSERT_TRUE(world.UntilData(1));
     EXPECT_EQ(world.counter->onlinePlayerCount, 1);  // the same player, not a second one
+    // A damaged id, which would go into every request path, is made again.
+    world.engine.prefs().SetString("GetOnlinePlayerCount_PlayerId", std::string(100000, 'x'));
+  }
+  ResetGameStatics();
+  {
+    CounterWorld world(60);
+    world.engine.SetPrefs(platform::OpenPrefs(dataDir));
+    world.StartCounter();
+    world.engine.Frame();
+    EXPECT_EQ(world.counter->playerId.size(), 32u);
+    EXPECT_NE(world.counter->playerId, first);
+    EXPECT_EQ(world.engine.prefs().GetString("GetOnlinePlayerCount_PlayerId"),
+              world.counter->playerId);
+    ASSERT_TRUE(world.UntilData(1));
   }
 }
 

@@ -59,8 +59,15 @@ void Localization::ChooseStartLanguage(const LocalizationOptions& options) {
       language_ = stored;
       return;
     }
-    Log::Warning("localisation: stored language '", stored,
-                 "' is not in the table; choosing from the locale again");
+    // A language code is a few letters; a longer stored text is damaged and not logged whole.
+    constexpr std::size_t kShownCodeBytes = 16;
+    if (stored.size() <= kShownCodeBytes) {
+      Log::Warning("localisation: stored language '", stored,
+                   "' is not in the table; choosing from the locale again");
+    } else {
+      Log::Warning("localisation: the stored language (", stored.size(),
+                   " bytes) is damaged; choosing from the locale again");
+    }
   }
   std::string fromLocale =
       LanguageFromLocale(options.environment ? options.environment : ProcessVariable);

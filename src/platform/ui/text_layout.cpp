@@ -126,9 +126,18 @@ TextLayoutResult TextLayout::Build(Font& font, std::string_view text, const Text
   const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
   const float maxWidth = s.box.x + kFitSlack;
 
-  // Characters with their glyphs; kerning folds into the advance of the left one.
+  // Characters with their glyphs; kerning folds into the advance of the left one. Past
+  // kMaxLabelChars nothing is laid out: a damaged or hostile text must not stall a frame. The
+  // first kMaxLabelChars characters lie within four bytes each.
   std::vector<Char> chars;
-  for (const Utf8Char& u : DecodeUtf8(text)) {
+  size_t laidBytes = text.size();  // the bytes the laid-out characters cover
+  const std::string_view head = text.substr(0, std::min(text.size(), kMaxLabelChars * 4));
+  for (const Utf8Char& u : DecodeUtf8(head)) {
+    if (chars.size() == kMaxLabelChars) {
+      laidBytes = u.offset;
+      out.fits = false;
+      break;
+    }
     if (u.codepoint == U'\r') continue;
     const char32_t cp = u.codepoint == U'\t' ? U' ' : u.codepoint;
     Char c{cp, u.offset, {}, 0};
@@ -168,8 +177,8 @@ TextLayoutResult TextLayout::Build(Font& font, std::string_view text, const Text
       x += c.advance;
     }
     if (i >= chars.size() && !newline) end = chars.size();
-    const size_t byteBegin = begin < chars.size() ? chars[begin].byte : text.size();
-    const size_t byteEnd = end < chars.size() ? chars[end].byte : text.size();
+    const size_t byteBegin = begin < chars.size() ? chars[begin].byte : laidBytes;
+    const size_t byteEnd = end < chars.size() ? chars[end].byte : laidBytes;
     ranges.push_back({begin, end, byteBegin, byteEnd});
     if (newline) {
       i = end + 1;

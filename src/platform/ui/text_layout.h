@@ -60,6 +60,10 @@ struct TextLayoutResult {
   glm::vec2 CaretAt(size_t byteOffset) const;
 };
 
+/// The most characters one text lays out; the rest is left out (the layout then does not fit).
+/// Four times the longest text the game shows.
+inline constexpr size_t kMaxLabelChars = 1024;
+
 /// Breaks and places UTF-8 text: explicit newlines, wrapping at spaces and between Chinese or
 /// Japanese characters (never before closing or after opening punctuation), a long word broken
 /// where it must, lines aligned in the box. Pure, except for the font's glyph caches.

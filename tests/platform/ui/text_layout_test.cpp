@@ -177,5 +177,17 @@ TEST_F(TextLayoutTest, MalformedBytesShowAsReplacementCharacters) {
   EXPECT_EQ(r.glyphs[1].codepoint, U'\uFFFD');
 }
 
+// A damaged stored name of 100,000 characters lays out no more than a label can hold.
+TEST_F(TextLayoutTest, LaysOutAtMostTheLabelBound) {
+  const std::string huge = Repeat("猫a", 50000);
+  const TextLayoutResult r = Lay(huge, 1000);
+  EXPECT_EQ(r.glyphs.size(), kMaxLabelChars);
+  EXPECT_FALSE(r.fits);
+  EXPECT_EQ(r.lines.back().byteEnd, r.glyphs.back().byteOffset + 1) << "ends after the last 'a'";
+  const std::string atBound = Repeat("猫a", static_cast<int>(kMaxLabelChars / 2));
+  EXPECT_EQ(Lay(atBound, 100000, 10000).glyphs.size(), kMaxLabelChars);
+  EXPECT_TRUE(Lay(atBound, 100000, 10000).fits) << "a text at the bound is laid out whole";
+}
+
 }  // namespace
 }  // namespace platform
