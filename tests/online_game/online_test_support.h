@@ -19,7 +19,7 @@
 
 namespace velloran::testing {
 
-inline const std::string kWrite = "Challenge_Write_Code-0123456789abcdefghijklmn";
+inline const std::string kWrite = "Challenge_Write_Code-0123456789abcdefghijklm";
 inline const std::string kRead = "0123456789abcdef01234567";
 inline const std::string kVersionWrite = "Version_Write_Code";
 inline const std::string kVersionRead = "fedcba9876543210fedcba98";

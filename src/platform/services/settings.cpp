@@ -23,6 +23,8 @@ struct KeyDef {
   std::string_view name;
   Kind kind;
   bool secret = false;
+  /// A board code: a bad value is never shown, secret or not.
+  bool code = false;
   std::string Settings::*text = nullptr;
   double Settings::*number = nullptr;
   std::int64_t Settings::*integer = nullptr;
@@ -71,6 +73,27 @@ std::string CheckNotEmpty(std::string& text) {
   return text.empty() ? "must not be empty" : "";
 }
 
+// Board codes go straight into request paths, so only the forms the service issues pass.
+bool AllOf(std::string_view text, bool (*ok)(char)) {
+  for (char c : text) {
+    if (!ok(c)) return false;
+  }
+  return true;
+}
+std::string CheckWriteCode(std::string& code) {
+  const bool fits = code.size() == 44 && AllOf(code, [](char c) {
+                      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '_' || c == '-';
+                    });
+  return fits ? "" : "must be 44 letters, digits, '_' or '-'";
+}
+std::string CheckReadCode(std::string& code) {
+  const bool fits = code.size() == 24 && AllOf(code, [](char c) {
+                      return (c >= 'a' && c <= 'f') || (c >= '0' && c <= '9');
+                    });
+  return fits ? "" : "must be 24 lower-case hex digits";
+}
+
 std::string CheckReachability(std::string& text) {
   const std::string t = Lower(text);
   if (t.empty() || t == "auto" || t == "none" || t == "carrier" || t == "local") {
@@ -103,6 +126,12 @@ KeyDef Text(std::string_view name, std::string Settings::*member,
             std::string (*check)(std::string&) = nullptr, bool secret = false) {
   return {.name = name, .kind = Kind::Text, .secret = secret, .text = member, .checkText = check};
 }
+KeyDef Code(std::string_view name, std::string Settings::*member,
+            std::string (*check)(std::string&), bool secret) {
+  KeyDef key = Text(name, member, check, secret);
+  key.code = true;
+  return key;
+}
 KeyDef Secret(std::string_view name, std::string Settings::*member) {
   return Text(name, member, nullptr, true);
 }
@@ -119,9 +148,9 @@ KeyDef Boolean(std::string_view name, bool Settings::*member) {
 const std::vector<KeyDef>& Table() {
   static const std::vector<KeyDef> table = {
       Text("dreamlo.baseUrl", &Settings::dreamloBaseUrl, CheckBaseUrlWithSlash),
-      Secret("dreamlo.challengePrivateCode", &Settings::challengePrivateCode),
-      Secret("dreamlo.challengePublicCode", &Settings::challengePublicCode),
-      Text("dreamlo.versionPublicCode", &Settings::versionPublicCode),
+      Code("dreamlo.challengePrivateCode", &Settings::challengePrivateCode, CheckWriteCode, true),
+      Code("dreamlo.challengePublicCode", &Settings::challengePublicCode, CheckReadCode, true),
+      Code("dreamlo.versionPublicCode", &Settings::versionPublicCode, CheckReadCode, false),
       Text("playerCount.baseUrl", &Settings::playerCountBaseUrl, CheckBaseUrlWithoutSlash),
       Text("playerCount.testUrl", &Settings::playerCountTestUrl, CheckBaseUrlWithoutSlash),
       Text("playerCount.appId", &Settings::playerCounterAppId, CheckNotEmpty),
@@ -255,10 +284,11 @@ void RegisterEnvironmentSecrets(const Settings::Environment& environment) {
   }
 }
 
-/// The offending value for an error line; secrets are never shown.
+/// The offending value for an error line; secrets and codes are never shown. Masked before it
+/// is cut: a cut secret would no longer be found whole.
 std::string Shown(const KeyDef& key, const json& value) {
-  if (key.secret) return "(hidden)";
-  std::string text = value.dump();
+  if (key.secret || key.code) return "(hidden)";
+  std::string text = Log::Redact(value.dump());
   if (text.size() > 80) text = text.substr(0, 77) + "...";
   return text;
 }
@@ -312,7 +342,8 @@ void Settings::ApplyEnvironment(const Environment& environment) {
     if (value.is_null()) {
       Log::Error("settings: environment variable ", variable, " (key \"", key.name, "\") must be ",
                  KindName(key.kind), ", got ",
-                 key.secret ? std::string("(hidden)") : "\"" + *text + "\"", "; ignored");
+                 key.secret || key.code ? std::string("(hidden)") : "\"" + *text + "\"",
+                 "; ignored");
       continue;
     }
     if (std::string why = Assign(*this, key, value); !why.empty()) {

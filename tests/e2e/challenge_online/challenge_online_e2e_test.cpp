@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using devserver::RunningDevServer;
 
-const std::string kWrite = "Challenge_Write_Code-0123456789abcdefghijklmn";
+const std::string kWrite = "Challenge_Write_Code-0123456789abcdefghijklm";
 const std::string kRead = "0123456789abcdef01234567";
 const std::string kVersionWrite = "Version_Write_Code";
 const std::string kVersionRead = "fedcba9876543210fedcba98";

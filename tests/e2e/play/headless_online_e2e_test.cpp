@@ -17,7 +17,7 @@ namespace {
 using devserver::RunningDevServer;
 using Fault = devserver::DevServerOptions::Fault;
 
-const std::string kWrite = "Challenge_Write_Code-0123456789abcdefghijklmn";
+const std::string kWrite = "Challenge_Write_Code-0123456789abcdefghijklm";
 const std::string kRead = "0123456789abcdef01234567";
 const std::string kVersionRead = "fedcba9876543210fedcba98";
 

@@ -278,7 +278,7 @@ TEST_F(SettingsTest, BrokenFileDoesNotEchoASecretNearTheError) {
 // A secret pasted into a key that rejects it must not come out in that key's error line, in
 // whichever source the secret itself is set.
 TEST_F(SettingsTest, SecretInAMalformedSettingIsNotEchoed) {
-  const std::string code = "WriteCodeOfTheBoard_9f8e7d6c5b4a";
+  const std::string code = "WriteCodeOfTheBoard_9f8e7d6c5b4a_0123456789a";
   struct Case {
     const char* name;
     std::string file;
@@ -311,29 +311,83 @@ TEST_F(SettingsTest, SecretInAMalformedSettingIsNotEchoed) {
 }
 
 TEST_F(SettingsTest, ASecretInsideAnotherIsMaskedWhole) {
-  const std::string inner = "c0de5ecret";
-  const std::string outer = "prefix_" + inner + "_suffix";
-  // Either of the two board codes may be the longer one.
-  for (const bool privateIsInner : {true, false}) {
-    SCOPED_TRACE(privateIsInner ? "the private code is inside the public one"
-                                : "the public code is inside the private one");
+  const std::string inner = "0123456789abcdef01234567";
+  const std::string outer = "prefix_" + inner + "_suffix_01234";
+  const Settings s =
+      Settings::Load(Write(R"({"dreamlo.challengePrivateCode": ")" + outer +
+                           R"(", "dreamlo.challengePublicCode": ")" + inner + R"("})"),
+                     true, FakeEnvironment({}));
+  ASSERT_EQ(s.challengePrivateCode, outer);
+  ASSERT_EQ(s.challengePublicCode, inner);
+  LogCapture log;
+  Log::Error("posting to /lb/", outer, "/add and reading /lb/", inner, "/json");
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].second, "posting to /lb/***/add and reading /lb/***/json");
+}
+
+// Codes go straight into request paths: only the service's forms pass, and a refused one is
+// named by its key, never shown (a typo of a secret is still most of the secret).
+TEST_F(SettingsTest, BoardCodesOfAnotherFormAreRefusedByKey) {
+  const std::string write = "velloranBoardWriteCode_0123456789abcdefghijk";  // 44
+  struct Case {
+    const char* key;
+    std::string value;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"dreamlo.challengePrivateCode", write, true},
+      {"dreamlo.challengePrivateCode", write.substr(0, 43), false},
+      {"dreamlo.challengePrivateCode", "W/x?y" + write.substr(5), false},
+      {"dreamlo.challengePublicCode", "0123456789abcdef01234567", true},
+      {"dreamlo.challengePublicCode", "0123456789ABCDEF01234567", false},
+      {"dreamlo.versionPublicCode", "fedcba9876543210fedcba98", true},
+      {"dreamlo.versionPublicCode", "fedcba9876543210fedcba9/", false},
+      {"dreamlo.versionPublicCode", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
     Log::ClearSecrets();
-    const std::string& privateCode = privateIsInner ? inner : outer;
-    const std::string& publicCode = privateIsInner ? outer : inner;
-    const Settings s =
-        Settings::Load(Write(R"({"dreamlo.challengePrivateCode": ")" + privateCode +
-                             R"(", "dreamlo.challengePublicCode": ")" + publicCode + R"("})"),
-                       true, FakeEnvironment({}));
-    ASSERT_EQ(s.challengePrivateCode, privateCode);
-    LogCapture log;
-    Log::Error("posting to /lb/", outer, "/add and reading /lb/", inner, "/json");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].second, "posting to /lb/***/add and reading /lb/***/json");
+    for (const bool fromFile : {true, false}) {
+      LogCapture log;
+      const Settings s =
+          fromFile
+              ? Settings::Load(Write(R"({")" + std::string(c.key) + R"(": ")" + c.value + R"("})"),
+                               true, FakeEnvironment({}))
+              : Settings::Load("", false,
+                               FakeEnvironment({{Settings::EnvironmentName(c.key), c.value}}));
+      const std::string stored =
+          std::string(c.key) == "dreamlo.challengePrivateCode"  ? s.challengePrivateCode
+          : std::string(c.key) == "dreamlo.challengePublicCode" ? s.challengePublicCode
+                                                                : s.versionPublicCode;
+      EXPECT_EQ(stored == c.value, c.accepted);
+      if (c.accepted) {
+        EXPECT_TRUE(log.Errors().empty()) << log.All();
+        continue;
+      }
+      ASSERT_EQ(log.Errors().size(), 1u) << log.All();
+      EXPECT_NE(log.Errors()[0].find(c.key), std::string::npos) << log.Errors()[0];
+      if (!c.value.empty()) {
+        EXPECT_EQ(log.All().find(c.value.substr(6, 12)), std::string::npos) << log.All();
+      }
+    }
   }
 }
 
+// A long bad value is masked before it is cut for the log line: a cut code is not found whole.
+TEST_F(SettingsTest, ASecretInALongBadValueIsMaskedBeforeTheCut) {
+  const std::string code = "WriteCodeOfTheBoard_9f8e7d6c5b4a_0123456789a";
+  const std::string bad = "ftp://example.org/" + std::string(40, 'p') + "/lb/" + code;
+  LogCapture log;
+  Settings::Load(Write(R"({"download.baseUrl": ")" + bad +
+                       R"(", "dreamlo.challengePrivateCode": ")" + code + R"("})"),
+                 true, FakeEnvironment({}));
+  ASSERT_EQ(log.Errors().size(), 1u) << log.All();
+  EXPECT_NE(log.Errors()[0].find("download.baseUrl"), std::string::npos);
+  EXPECT_EQ(log.All().find(code.substr(0, 12)), std::string::npos) << log.All();
+}
+
 TEST_F(SettingsTest, SecretsAreRedactedInLoggedUrls) {
-  const std::string code = "Pr1vateWriteCodeOfTheChallengeBoard_0123456";
+  const std::string code = "Pr1vateWriteCodeOfTheChallengeBoard_01234567";
   const fs::path file = Write(R"({"dreamlo.challengePrivateCode": ")" + code + R"("})");
   const Settings s =
       Settings::Load(file, true, FakeEnvironment({{"VELLORAN_ADS_APPKEY", "fedcba9876543210"}}));
