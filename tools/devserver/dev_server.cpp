@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <time.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -83,6 +84,13 @@ DevServer::DevServer(std::unique_ptr<BoardStore> store, std::vector<DevServerOpt
       http_(std::make_unique<httplib::Server>()) {
   // Stop() waits for idle kept-alive connections; keep that wait short.
   http_->set_keep_alive_timeout(1);
+  // The library's default socket options set SO_REUSEPORT, with which a second server binds a
+  // port in use and the kernel splits the requests between the two. SO_REUSEADDR alone lets a
+  // restart take the port out of TIME_WAIT but never shares a listening one.
+  http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
     DevServerOptions::Fault fault;
     {
@@ -115,7 +123,7 @@ DevServer::DevServer(std::unique_ptr<BoardStore> store, std::vector<DevServerOpt
     response.set_content(answer.body, answer.contentType.c_str());
   });
   http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-    const std::string line = "devserver: " + request.method + " " + MaskWriteCode(request.target) +
+    const std::string line = "devserver: " + request.method + " " + MaskCodes(request.target) +
                              " -> " + std::to_string(response.status);
     // Refusals carry their reason, so a misconfigured client is easy to spot.
     if (response.status >= 400 || response.body.rfind("ERROR", 0) == 0) {
@@ -128,25 +136,31 @@ DevServer::DevServer(std::unique_ptr<BoardStore> store, std::vector<DevServerOpt
 
 DevServer::~DevServer() = default;
 
-std::string DevServer::MaskWriteCode(std::string_view target) const {
-  // Write codes are secrets even here; the log shows which board by its read code instead.
+std::string DevServer::MaskCodes(std::string_view target) const {
+  // Every code is a secret even here (the game keeps both codes of its board secret, and an
+  // unknown one may be a real code sent to the wrong server): the log names the board instead.
   const auto segments = SplitPath(target);
-  if (segments.size() >= 2 && segments[0] == "lb") {
-    if (const std::string* board = BoardOfPrivateCode(segments[1])) {
-      const size_t codeEnd = target.find('/', 4);
-      return "/lb/(write code of " + *board + ")" +
-             std::string(codeEnd == std::string_view::npos ? "" : target.substr(codeEnd));
-    }
+  if (segments.size() < 2 || segments[0] != "lb") return std::string(target);
+  std::string shown = "(unknown code)";
+  for (size_t i = 0; i < boards_.size(); ++i) {
+    const std::string board = "board " + std::to_string(i + 1);
+    if (boards_[i].privateCode == segments[1]) shown = "(write code of " + board + ")";
+    if (boards_[i].publicCode == segments[1]) shown = "(read code of " + board + ")";
   }
-  return std::string(target);
+  const size_t codeEnd = target.find('/', 4);
+  return "/lb/" + shown +
+         std::string(codeEnd == std::string_view::npos ? "" : target.substr(codeEnd));
 }
 
 int DevServer::Bind(const std::string& host, int port) {
+  errno = 0;
   const int bound =
       port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
   if (bound < 0) {
-    platform::Log::Error("devserver: cannot listen on ", host, ":", port,
-                         " (address in use or not on this machine?)");
+    const int error = errno;
+    platform::Log::Error(
+        "devserver: cannot listen on ", host, ":", port,
+        error == EADDRINUSE ? " (address in use)" : " (address in use or not on this machine?)");
   }
   return bound;
 }

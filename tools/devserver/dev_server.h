@@ -52,7 +52,9 @@ class DevServer {
   Answer Handle(std::string_view target);
   Answer HandleBoard(const std::vector<std::string_view>& segments);
   Answer HandlePlayerCount(const std::vector<std::string_view>& segments);
-  std::string MaskWriteCode(std::string_view target) const;
+  /// The request target for the log: a board code shows as which board's write or read code
+  /// it is, or as unknown.
+  std::string MaskCodes(std::string_view target) const;
   const std::string* BoardOfPrivateCode(std::string_view code) const;
   const std::string* BoardOfPublicCode(std::string_view code) const;
   int64_t Now() const;

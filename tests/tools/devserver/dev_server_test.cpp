@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/core/log.h"
 
 #include "running_dev_server.h"
 
@@ -276,6 +280,78 @@ TEST_F(DevServerTest, PlayerCountCountsPlayersSeenWithinThePeriod) {
   server_->Advance(kPeriod + 1);
   EXPECT_EQ(Get("/PlayerCount/GetCount/" + app).body, "0");
   EXPECT_EQ(Get("/PlayerCount/GetCount/Velloran-2").body, "0");
+}
+
+/// Log lines from any thread while it lives.
+class ThreadLog {
+ public:
+  ThreadLog() {
+    platform::Log::SetSink([this](platform::LogLevel, const std::string& line) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(line);
+    });
+  }
+  ~ThreadLog() { platform::Log::SetSink({}); }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// Every board code is a secret in the log, known or not, write or read.
+TEST_F(DevServerTest, TheRequestLogShowsNoCode) {
+  const std::string typo = "W3ite_Code-0123456789abcdefghijklmnopqrstuvx";
+  struct Case {
+    std::string path, shown;
+  };
+  const Case cases[] = {
+      {"/lb/" + kWrite + "/add/a/1/0/t", "GET /lb/(write code of board 1)/add/a/1/0/t -> 200"},
+      {"/lb/" + kRead + "/pipe", "GET /lb/(read code of board 1)/pipe -> 200"},
+      {"/lb/" + kOtherRead + "/json", "GET /lb/(read code of board 2)/json -> 200"},
+      {"/lb/" + typo + "/add/a/1/0/t", "GET /lb/(unknown code)/add/a/1/0/t -> 200"},
+      {"/lb/" + kOtherWrite + "/add/b/1/0/t", "GET /lb/(write code of board 2)/add/b/1/0/t -> 200"},
+  };
+  ThreadLog log;
+  for (const Case& c : cases) Get(c.path);
+  // The server logs each request after answering it.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 500 && lines.size() < std::size(cases); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lines = log.Lines();
+  }
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const std::string& line : lines) found |= line.find(c.shown) != std::string::npos;
+    EXPECT_TRUE(found) << c.shown;
+  }
+  for (const std::string& line : lines) {
+    for (const std::string& code : {kWrite, kRead, kOtherWrite, kOtherRead, typo})
+      EXPECT_EQ(line.find(code), std::string::npos) << line;
+  }
+}
+
+// A second server on a port in use must not start: with the library's default SO_REUSEPORT it
+// did, and the kernel split the game's requests between the two.
+TEST_F(DevServerTest, APortInUseIsRefused) {
+  const std::string db = RunningDevServer::NewDbPath();
+  {
+    ThreadLog log;
+    DevServer second(BoardStore::Open(db), {{kWrite, kRead}}, kPeriod);
+    EXPECT_EQ(second.Bind("127.0.0.1", server_->port()), -1);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot listen on 127.0.0.1:" + std::to_string(server_->port()) +
+                            " (address in use)"),
+              std::string::npos)
+        << lines[0];
+  }
+  RunningDevServer::RemoveDb(db);
+  EXPECT_EQ(Get("/lb/" + kRead + "/pipe").status, 200) << "the first server still answers";
 }
 
 }  // namespace
