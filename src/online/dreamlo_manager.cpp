@@ -67,6 +67,17 @@ bool Fail(std::string* error, std::string message) {
   return false;
 }
 
+// Counts the entries a reader leaves out and keeps the first one's reason.
+struct SkipCounter {
+  std::string* error;
+  std::size_t* skipped;
+  std::size_t count = 0;
+  void Skip(std::string why) {
+    if (count++ == 0) Fail(error, std::move(why));
+    if (skipped) *skipped = count;
+  }
+};
+
 // Builds one entry from its five texts; `where` names the line or element for the message.
 bool MakeEntry(const std::string& where, std::string_view name, std::string_view score,
                std::string_view seconds, std::string_view text, std::string_view date,
@@ -219,13 +230,14 @@ std::shared_ptr<platform::HttpRequest> DreamloManager::SendWebRequestByName(
 std::optional<std::vector<DreamloData>> DreamloManager::GetAllDataFromRequest(
     std::string_view requestText, DataType dataType) {
   std::string error;
+  std::size_t skipped = 0;
   std::optional<std::vector<DreamloData>> entries;
   switch (dataType) {
     case DataType::Pipe:
-      entries = PipeDataToDreamloData(requestText, &error);
+      entries = PipeDataToDreamloData(requestText, &error, &skipped);
       break;
     case DataType::Json:
-      entries = JsonDataToDreamloData(requestText, &error);
+      entries = JsonDataToDreamloData(requestText, &error, &skipped);
       break;
     default:
       platform::Log::Warning("GetAllDataFromRequest: unknown data type ",
@@ -235,6 +247,11 @@ std::optional<std::vector<DreamloData>> DreamloManager::GetAllDataFromRequest(
   if (!entries) {
     platform::Log::Error("GetAllDataFromRequest Error: " + error);
     return std::nullopt;
+  }
+  if (skipped > 0) {
+    platform::Log::Warning("GetAllDataFromRequest: ", skipped,
+                           skipped == 1 ? " unreadable entry" : " unreadable entries",
+                           " left out, the first: ", error);
   }
   if (entries->empty()) return std::nullopt;
   return entries;
@@ -248,9 +265,11 @@ std::optional<DreamloData> DreamloManager::GetFirstDataFromRequest(std::string_v
 }
 
 std::optional<std::vector<DreamloData>> DreamloManager::PipeDataToDreamloData(
-    std::string_view pipeData, std::string* error) {
+    std::string_view pipeData, std::string* error, std::size_t* skipped) {
   std::vector<DreamloData> entries;
+  if (skipped) *skipped = 0;
   if (IsBlank(pipeData)) return entries;
+  SkipCounter skips{error, skipped};
 
   size_t lineNumber = 0;
   size_t start = 0;
@@ -276,21 +295,25 @@ std::optional<std::vector<DreamloData>> DreamloManager::PipeDataToDreamloData(
       fieldStart = bar + 1;
     }
     const std::string where = "line " + std::to_string(lineNumber);
+    std::string why;
     if (count < fields.size()) {
-      Fail(error, where + ": " + std::to_string(count) + " of 5 fields in " + Excerpt(line));
-      return std::nullopt;
+      skips.Skip(where + ": " + std::to_string(count) + " of 5 fields in " + Excerpt(line));
+      continue;
     }
     DreamloData entry;
-    if (!MakeEntry(where, fields[0], fields[1], fields[2], fields[3], fields[4], entry, error)) {
-      return std::nullopt;
+    if (!MakeEntry(where, fields[0], fields[1], fields[2], fields[3], fields[4], entry, &why)) {
+      skips.Skip(std::move(why));
+      continue;
     }
     entries.push_back(std::move(entry));
   }
+  if (entries.empty() && skips.count > 0) return std::nullopt;
   return entries;
 }
 
 std::optional<std::vector<DreamloData>> DreamloManager::JsonDataToDreamloData(
-    std::string_view jsonData, std::string* error) {
+    std::string_view jsonData, std::string* error, std::size_t* skipped) {
+  if (skipped) *skipped = 0;
   if (NestsDeeperThan(jsonData, kMaxJsonDepth)) {
     Fail(error, "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     return std::nullopt;
@@ -315,13 +338,17 @@ std::optional<std::vector<DreamloData>> DreamloManager::JsonDataToDreamloData(
 
   if (entry->is_array()) {
     entries.reserve(entry->size());
+    SkipCounter skips{error, skipped};
     for (size_t i = 0; i < entry->size(); ++i) {
       DreamloData data;
-      if (!EntryFromJson((*entry)[i], "entry " + std::to_string(i), data, error)) {
-        return std::nullopt;
+      std::string why;
+      if (!EntryFromJson((*entry)[i], "entry " + std::to_string(i), data, &why)) {
+        skips.Skip(std::move(why));
+        continue;
       }
       entries.push_back(std::move(data));
     }
+    if (entries.empty() && skips.count > 0) return std::nullopt;
   } else {
     DreamloData data;
     if (!EntryFromJson(*entry, "entry", data, error)) return std::nullopt;

@@ -55,19 +55,22 @@ class DreamloManager {
 
   /// Reads an answer in the given format. nullopt when the board is empty, the answer blank or
   /// unreadable (one error line "GetAllDataFromRequest Error: ..." is logged for the latter) or
-  /// the DataType unknown; never a partial or empty list.
+  /// the DataType unknown; never an empty list. Entries that cannot be read are left out of a
+  /// board with readable ones, with one warning line giving their count and the first reason.
   static std::optional<std::vector<DreamloData>> GetAllDataFromRequest(std::string_view requestText,
                                                                        DataType dataType);
   /// The first entry of GetAllDataFromRequest, or nullopt when it has none.
   static std::optional<DreamloData> GetFirstDataFromRequest(std::string_view requestText,
                                                             DataType dataType);
 
-  /// The two readers. An empty list for a board without entries; nullopt when any part of the
-  /// answer cannot be read, with the reason in `error` when given. They log nothing.
+  /// The two readers. An empty list for a board without entries. An entry (a line, an element)
+  /// that cannot be read is left out and counted in `skipped`, its reason (the first one's) in
+  /// `error`; the board's other entries are kept. nullopt, with the reason in `error`, when the
+  /// answer's frame cannot be read or it holds entries and none of them reads. They log nothing.
   static std::optional<std::vector<DreamloData>> PipeDataToDreamloData(
-      std::string_view pipeData, std::string* error = nullptr);
+      std::string_view pipeData, std::string* error = nullptr, std::size_t* skipped = nullptr);
   static std::optional<std::vector<DreamloData>> JsonDataToDreamloData(
-      std::string_view jsonData, std::string* error = nullptr);
+      std::string_view jsonData, std::string* error = nullptr, std::size_t* skipped = nullptr);
 };
 
 }  // namespace velloran

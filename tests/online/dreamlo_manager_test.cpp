@@ -50,13 +50,15 @@ class LogCapture {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Readers and the all-or-nothing error path, over both formats.
+// Readers and their error path, over both formats: a bad entry is left out of a board with
+// readable ones; an answer whose frame cannot be read, or none of whose entries reads, fails.
 
 struct ReadCase {
   std::string label;
   DataType type;
   std::string text;
   std::optional<Entries> expected;  ///< what the reader gives; nullopt: the answer is unreadable
+  std::size_t skipped = 0;          ///< entries left out of `expected`
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
@@ -70,11 +72,16 @@ class DreamloRead : public testing::TestWithParam<ReadCase> {
 
 TEST_P(DreamloRead, ReaderAndRequestReadingAgree) {
   const auto& c = GetParam();
-  const auto read = c.type == DataType::Pipe ? DreamloManager::PipeDataToDreamloData(c.text)
-                                             : DreamloManager::JsonDataToDreamloData(c.text);
+  std::string why;
+  std::size_t skipped = 99;
+  const auto read = c.type == DataType::Pipe
+                        ? DreamloManager::PipeDataToDreamloData(c.text, &why, &skipped)
+                        : DreamloManager::JsonDataToDreamloData(c.text, &why, &skipped);
   ASSERT_EQ(read.has_value(), c.expected.has_value());
   if (read) {
     EXPECT_EQ(*read, *c.expected);
+    EXPECT_EQ(skipped, c.skipped);
+    EXPECT_EQ(why.empty(), c.skipped == 0) << why;
   }
   EXPECT_TRUE(log.lines.empty()) << "the readers themselves stay quiet";
 
@@ -85,7 +92,14 @@ TEST_P(DreamloRead, ReaderAndRequestReadingAgree) {
   if (all) {
     EXPECT_EQ(*all, *c.expected);
   }
-  if (c.expected) {
+  if (c.expected && c.skipped > 0) {
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].level, platform::LogLevel::Warning);
+    EXPECT_EQ(log.lines[0].text.rfind(
+                  "GetAllDataFromRequest: " + std::to_string(c.skipped) + " unreadable entr", 0),
+              0u)
+        << log.lines[0].text;
+  } else if (c.expected) {
     EXPECT_TRUE(log.lines.empty());
   } else {
     ASSERT_EQ(log.lines.size(), 1u);
@@ -122,11 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"DoubledLineFeeds", DataType::Pipe, "\n" + kLine1 + "\n\n\n" + kLine2 + "\n\n",
                  Entries{Entry("Carmine", 100, 90, "Awesome"),
                          Entry("Mia", 80, 0, "Cat2024", kEvening)}},
-        ReadCase{"LineOfSpacesFailsEverything", DataType::Pipe, kLine1 + "\n   \n" + kLine2,
-                 std::nullopt},
+        ReadCase{
+            "LineOfSpacesIsLeftOut", DataType::Pipe, kLine1 + "\n   \n" + kLine2,
+            Entries{Entry("Carmine", 100, 90, "Awesome"), Entry("Mia", 80, 0, "Cat2024", kEvening)},
+            1},
         ReadCase{"FourFields", DataType::Pipe, "Carmine|100|90|Awesome", std::nullopt},
         ReadCase{"FourFieldsAfterAGoodLine", DataType::Pipe,
-                 kLine1 + "\nMia|80|0|12/23/2026 9:05:00 PM", std::nullopt},
+                 kLine1 + "\nMia|80|0|12/23/2026 9:05:00 PM",
+                 Entries{Entry("Carmine", 100, 90, "Awesome")}, 1},
         ReadCase{"FiveFieldsWithoutIndex", DataType::Pipe,
                  "Carmine|100|90|Awesome|12/23/2026 9:42:23 AM",
                  Entries{Entry("Carmine", 100, 90, "Awesome")}},
@@ -153,8 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ScoreNotANumber", DataType::Pipe, "a|12a|0|t|12/23/2026 9:42:23 AM|0",
                  std::nullopt},
         ReadCase{"ScoreEmpty", DataType::Pipe, "a||0|t|12/23/2026 9:42:23 AM|0", std::nullopt},
-        ReadCase{"BadDateAfterGoodLines", DataType::Pipe,
-                 kLine1 + "\n" + kLine2 + "\na|1|0|t|2/30/2026 1:00:00 AM|2", std::nullopt},
+        ReadCase{
+            "BadDateAfterGoodLines", DataType::Pipe,
+            kLine1 + "\n" + kLine2 + "\na|1|0|t|2/30/2026 1:00:00 AM|2",
+            Entries{Entry("Carmine", 100, 90, "Awesome"), Entry("Mia", 80, 0, "Cat2024", kEvening)},
+            1},
+        ReadCase{"OneScoreOutOfRangeAmongGoodLines", DataType::Pipe,
+                 kLine1 + "\nb|2147483648|0|t|12/23/2026 9:42:23 AM|1\n" + kLine2 +
+                     "\nc|1|0|t|12/23/2026 9:42:23 AM|3\nd",
+                 Entries{Entry("Carmine", 100, 90, "Awesome"),
+                         Entry("Mia", 80, 0, "Cat2024", kEvening), Entry("c", 1, 0, "t")},
+                 2},
+        ReadCase{"NoLineReads", DataType::Pipe, "a|x|0|t|12/23/2026 9:42:23 AM\nb|1|0",
+                 std::nullopt},
         ReadCase{"ServiceErrorText", DataType::Pipe, "ERROR: unknown code", std::nullopt},
         ReadCase{"Binary", DataType::Pipe, std::string("\x00\xff\xfe|\x01|\x02|\x03|\x04", 12),
                  std::nullopt}),
@@ -236,9 +264,14 @@ INSTANTIATE_TEST_SUITE_P(
             "BadDate", DataType::Json,
             Board(R"({"name":"n","score":1,"seconds":0,"text":"t","date":"23.12.2026 09:42"})"),
             std::nullopt},
-        ReadCase{"BadSecondElementFailsEverything", DataType::Json,
-                 Board("[" + kJson1 + R"(,{"name":"n"},)" + kJson2 + "]"), std::nullopt},
-        ReadCase{"ElementNotAnObject", DataType::Json, Board("[" + kJson1 + ",3]"), std::nullopt},
+        ReadCase{
+            "BadSecondElementIsLeftOut", DataType::Json,
+            Board("[" + kJson1 + R"(,{"name":"n"},)" + kJson2 + "]"),
+            Entries{Entry("Carmine", 100, 90, "Awesome"), Entry("Mia", 80, 0, "Cat2024", kEvening)},
+            1},
+        ReadCase{"ElementNotAnObjectIsLeftOut", DataType::Json, Board("[" + kJson1 + ",3]"),
+                 Entries{Entry("Carmine", 100, 90, "Awesome")}, 1},
+        ReadCase{"NoElementReads", DataType::Json, Board(R"([3,{"name":"n"}])"), std::nullopt},
         ReadCase{"EntryIsText", DataType::Json, Board(R"("Carmine")"), std::nullopt},
         ReadCase{"MissingEntry", DataType::Json, R"({"dreamlo":{"leaderboard":{}}})", std::nullopt},
         ReadCase{"LeaderboardIsText", DataType::Json, R"({"dreamlo":{"leaderboard":"none"}})",
@@ -273,12 +306,21 @@ TEST(DreamloReadErrors, LogLineNamesTheFaultAndStaysShort) {
   const std::string cases[] = {kLine1 + "\n" + garbage, kLine1 + "\n" + "Mia|80|0|Cat2024"};
   for (const auto& text : cases) {
     log.lines.clear();
-    EXPECT_FALSE(DreamloManager::GetAllDataFromRequest(text, DataType::Pipe));
+    const auto entries = DreamloManager::GetAllDataFromRequest(text, DataType::Pipe);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), 1u) << "the good line stays";
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].text.rfind("GetAllDataFromRequest Error: line 2: ", 0), 0u)
+    EXPECT_EQ(log.lines[0].text.rfind(
+                  "GetAllDataFromRequest: 1 unreadable entry left out, the first: line 2: ", 0),
+              0u)
         << log.lines[0].text;
-    EXPECT_LT(log.lines[0].text.size(), 200u);
+    EXPECT_LT(log.lines[0].text.size(), 250u);
   }
+  log.lines.clear();
+  EXPECT_FALSE(DreamloManager::GetAllDataFromRequest(garbage, DataType::Pipe));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].text.rfind("GetAllDataFromRequest Error: line 1: ", 0), 0u);
+  EXPECT_LT(log.lines[0].text.size(), 200u);
 
   log.lines.clear();
   EXPECT_FALSE(DreamloManager::GetAllDataFromRequest("{\"dreamlo\":" + garbage, DataType::Json));
