@@ -1,5 +1,5 @@
 #pragma once
-// A cat picture that spins and falls down the screen, removed once it is below it.
+// A cat picture that spins and falls down the screen, removed once it has left it.
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/ui/rect_transform.h"
@@ -10,7 +10,7 @@ class DropCatImage final : public platform::Behaviour {
  public:
   /// Degrees per second about the screen's normal.
   float rotateSpeed = 5;
-  /// Pixels per second.
+  /// Canvas units per second.
   float dropSpeed = 100;
 
   void Start() override;
