@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "items/motion_math.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/collision.h"
 #include "platform/time/clock.h"
 
 namespace velloran {
 
 void GGMovement::Start() {
-  // The engine has no animation controller: the walk shows as movement only.
   rigidbody = GetComponent<platform::Rigidbody>();
+  animator = gameObject().GetComponentInChildren<platform::RunLook>();
 }
 
 void GGMovement::GetTarget(glm::vec3 tar) {
@@ -27,6 +28,7 @@ void GGMovement::OnCollisionEnter(const platform::Collision& collision) {
 }
 
 void GGMovement::Update() {
+  if (animator) animator->SetRun(!onPlace);
   if (onPlace || !rigidbody || !point) return;
   const float dt = clock().deltaTime;
   const glm::vec3 from = rigidbody->position();

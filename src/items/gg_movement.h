@@ -3,11 +3,14 @@
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/run_look.h"
 
 namespace velloran {
 
 /// A walker: while not standing (`onPlace` false) it walks forward and turns towards `point`;
-/// it stops on touching the ground layer or on reaching a TriggerOnTarget.
+/// it stops on touching the ground layer or on reaching a TriggerOnTarget. Every frame its look's
+/// "run" parameter (a RunLook on it or below it, the engine's stand-in for an animation
+/// controller) is set to whether it walks.
 class GGMovement final : public platform::Behaviour {
  public:
   /// The layer whose touch stops the walk.
@@ -35,6 +38,7 @@ class GGMovement final : public platform::Behaviour {
 
  private:
   platform::Ref<platform::Rigidbody> rigidbody;
+  platform::Ref<platform::RunLook> animator;
   glm::vec3 direction{0};
 };
 

@@ -18,10 +18,11 @@ using platform::Log;
 
 void RoomCat::Awake() {
   rigidbody = GetComponent<platform::Rigidbody>();
-  if (walkLook) lookRest = walkLook->transform().localPosition();
 }
 
 void RoomCat::Start() {
+  // Taken here, not in Awake: the looks are children, built after the cat's own components.
+  animator = gameObject().GetComponentInChildren<platform::RunLook>();
   // The marker marks a spot in the room; as the cat's child it would walk along with the cat.
   if (moveTargetObj && moveTargetObj->parent() == &gameObject()) {
     moveTargetObj->SetParent(gameObject().parent());
@@ -109,10 +110,7 @@ void RoomCat::PlayCatSound() {
 }
 
 void RoomCat::ShowWalk() {
-  if (!walkLook) return;
-  const float bob =
-      isMove ? bobHeight * std::abs(std::sin(clock().time * bobRate * 3.14159265f)) : 0.0f;
-  walkLook->transform().SetLocalPosition(lookRest + glm::vec3(0, bob, 0));
+  if (animator) animator->SetRun(isMove);
 }
 
 void RoomCat::PlayClickItemSound() {
@@ -124,9 +122,6 @@ void RoomCat::Fields(platform::FieldVisitor& v) {
   v.Field("moveSpeed", moveSpeed);
   v.Field("catSound", catSound);
   v.Field("moveTargetObj", moveTargetObj);
-  v.Field("walkLook", walkLook);
-  v.Field("bobHeight", bobHeight);
-  v.Field("bobRate", bobRate);
 }
 
 }  // namespace velloran

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/run_look.h"
 
 namespace velloran {
 
@@ -24,12 +25,6 @@ class RoomCat final : public platform::Behaviour {
   std::string catSound;
   /// Shown at the walk target while the cat walks.
   platform::Ref<platform::GameObject> moveTargetObj;
-  /// The looks that bob while the cat walks (the engine has no animation controller; this is
-  /// the walk cycle's "run" switch).
-  platform::Ref<platform::GameObject> walkLook;
-  /// Metres of the bob and bobs per second.
-  float bobHeight = 0.05f;
-  float bobRate = 3;
 
   void Awake() override;
   void Start() override;
@@ -47,16 +42,18 @@ class RoomCat final : public platform::Behaviour {
   bool IsPointerOverUI();
   void PlayCatSound();
   void PlayClickItemSound();
+  /// Sets the look's "run" parameter to whether the cat walks.
   void ShowWalk();
 
   platform::Ref<platform::Rigidbody> rigidbody;
+  /// The animation controller's stand-in on the cat's looks (a RunLook below the cat).
+  platform::Ref<platform::RunLook> animator;
   // A new cat stays where it was put until it is sent somewhere: its first step takes its own
   // position as the target, not the world's origin (which lies outside the room).
   glm::vec3 moveTarget{0};
   bool hasTarget = false;
   bool isMove = false;
   float lastPlaySoundTime = 0;
-  glm::vec3 lookRest{0};
 };
 
 }  // namespace velloran

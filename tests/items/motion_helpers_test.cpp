@@ -1,5 +1,6 @@
 // The motion helpers that scenes may place: planet gravity, the tap-to-walk walker and its
 // target, the turning sky and the flickering light.
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include "item_world.h"
@@ -11,6 +12,7 @@
 #include "items/trigger_on_target.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/light.h"
+#include "platform/render/run_look.h"
 #include "platform/time/clock.h"
 
 namespace velloran::testing {
@@ -94,7 +96,15 @@ TEST_F(MotionHelpersTest, TheWalkerStopsOnTheStopLayerAndAtItsTarget) {
     walker.point = &point;
     walker.speed = 2;
     walker.onPlace = false;
+    scene().CreateGameObject("Look", &go).AddComponent<platform::RunLook>();
     return walker;
+  };
+  // The look's "run" parameter follows the walk every frame; the look bobs while it is set.
+  auto run = [](GGMovement& walker) {
+    return walker.gameObject().Find("Look")->GetComponent<platform::RunLook>()->run();
+  };
+  auto lookHeight = [](GGMovement& walker) {
+    return walker.gameObject().Find("Look")->transform().localPosition().y;
   };
 
   // Falls onto a floor on the stop layer.
@@ -112,9 +122,20 @@ TEST_F(MotionHelpersTest, TheWalkerStopsOnTheStopLayerAndAtItsTarget) {
   marker.AddComponent<platform::BoxCollider>().SetIsTrigger(true);
   marker.AddComponent<TriggerOnTarget>().player = &walking;
 
-  Advance(1.5f);
+  Advance(0.2f);
+  EXPECT_TRUE(run(walking));
+  float high = 0;
+  for (int i = 0; i < 10; ++i) {
+    player.engine().Frame();
+    high = std::max(high, lookHeight(walking));
+  }
+  EXPECT_GT(high, 0.02f) << "the look bobs while the walker runs";
+  Advance(1.3f);
   EXPECT_TRUE(falling.onPlace);
   EXPECT_TRUE(walking.onPlace);
+  EXPECT_FALSE(run(walking));
+  EXPECT_FALSE(run(falling));
+  EXPECT_EQ(lookHeight(walking), 0) << "at rest";
   EXPECT_FALSE(marker.activeSelf());
   const glm::vec3 stopped = walking.transform().position();
   Advance(0.3f);

@@ -5,6 +5,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
+#include "platform/render/run_look.h"
 #include "platform/render/sky_gradient.h"
 
 namespace platform {
@@ -15,6 +16,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
   registry.Register<Light>("Light");
   registry.Register<ParticleBurst>("ParticleBurst");
   registry.Register<SkyGradient>("SkyGradient");
+  registry.Register<RunLook>("RunLook");
 }
 
 }  // namespace platform
