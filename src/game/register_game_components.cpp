@@ -25,7 +25,9 @@
 #include "items/question_cube.h"
 #include "items/sky_rotate.h"
 #include "items/star.h"
+#include "items/test.h"
 #include "items/trigger_on_target.h"
+#include "items/ui.h"
 #include "online/app_update_checker.h"
 #include "online/get_online_player_count.h"
 #include "online/leader_board.h"
@@ -97,6 +99,8 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<CamFollower>("CamFollower");
   registry.Register<SkyRotate>("SkyRotate");
   registry.Register<LightControl>("LightControl");
+  registry.Register<UI>("UI");
+  registry.Register<Test>("Test");
   // The cat room.
   registry.Register<RoomCat>("RoomCat");
   registry.Register<Food>("Food");

@@ -1,6 +1,7 @@
 // The motion helpers that scenes may place: planet gravity, the tap-to-walk walker and its
 // target, the turning sky and the flickering light.
 #include <algorithm>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 
 #include "item_world.h"
@@ -9,11 +10,13 @@
 #include "items/gravity_attractor.h"
 #include "items/light_control.h"
 #include "items/sky_rotate.h"
+#include "items/test.h"
 #include "items/trigger_on_target.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/light.h"
 #include "platform/render/run_look.h"
 #include "platform/time/clock.h"
+#include "platform/ui/rect_transform.h"
 
 namespace velloran::testing {
 namespace {
@@ -140,6 +143,71 @@ TEST_F(MotionHelpersTest, TheWalkerStopsOnTheStopLayerAndAtItsTarget) {
   const glm::vec3 stopped = walking.transform().position();
   Advance(0.3f);
   EXPECT_LT(glm::distance(walking.transform().position(), stopped), 0.01f) << "standing";
+}
+
+// The layout check places its rect from the flagged edges of the parent, in the order left, top,
+// right, bottom, then sets the anchors when told to.
+TEST_F(MotionHelpersTest, TheLayoutCheckPlacesItsRectFromTheFlaggedEdges) {
+  struct Case {
+    const char* name;
+    std::function<void(velloran::Test&)> set;
+    glm::vec2 anchorMin, anchorMax, sizeDelta, anchoredPosition;
+  };
+  const Case cases[] = {
+      {"left 10 + 100, top 20 + 50",
+       [](velloran::Test& t) {
+         t.isLeft = true, t.left1 = 10, t.left2 = 100;
+         t.isTop = true, t.top1 = 20, t.top2 = 50;
+       },
+       {0, 1},
+       {0, 1},
+       {100, 50},
+       {60, -45}},
+      {"right 10 + 100, bottom 20 + 50",
+       [](velloran::Test& t) {
+         t.isRight = true, t.right1 = 10, t.right2 = 100;
+         t.isBottom = true, t.bottom1 = 20, t.bottom2 = 50;
+       },
+       {1, 0},
+       {1, 0},
+       {100, 50},
+       {-60, 45}},
+      {"left, then right wins the horizontal axis",
+       [](velloran::Test& t) {
+         t.isLeft = true, t.left1 = 10, t.left2 = 100;
+         t.isRight = true, t.right1 = 0, t.right2 = 40;
+       },
+       {1, 0.5f},
+       {1, 0.5f},
+       {40, 30},
+       {-20, 0}},
+      {"anchors last",
+       [](velloran::Test& t) {
+         t.isLeft = true, t.left1 = 10, t.left2 = 100;
+         t.isArchor = true, t.anchorMin = {0.2f, 0.3f}, t.anchorMax = {0.4f, 0.6f};
+       },
+       {0.2f, 0.3f},
+       {0.4f, 0.6f},
+       {100, 30},
+       {60, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& root = Root();
+    auto& parent = scene().CreateGameObject("Panel", &root).AddComponent<platform::RectTransform>();
+    parent.SetSizeDelta({800, 600});
+    GameObject& child = scene().CreateGameObject("Box", &parent.gameObject());
+    auto& rect = child.AddComponent<platform::RectTransform>();
+    rect.SetSizeDelta({30, 30});
+    auto& check = child.AddComponent<velloran::Test>();
+    check.rectTrans = &rect;
+    c.set(check);
+    Advance(0.05f);
+    EXPECT_EQ(rect.anchorMin(), c.anchorMin);
+    EXPECT_EQ(rect.anchorMax(), c.anchorMax);
+    EXPECT_EQ(rect.sizeDelta(), c.sizeDelta);
+    EXPECT_EQ(rect.anchoredPosition(), c.anchoredPosition);
+  }
 }
 
 TEST_F(MotionHelpersTest, TheLightFlickersBetweenFourAndFive) {

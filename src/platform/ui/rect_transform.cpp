@@ -150,6 +150,18 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   SetSizeDelta(delta);
 }
 
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  const bool end = edge == Edge::Top || edge == Edge::Right;
+  const int i = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
+  glm::vec2 min = anchorMin_, max = anchorMax_, delta = sizeDelta_, position = anchoredPosition();
+  min[i] = max[i] = end ? 1.0f : 0.0f;
+  delta[i] = size;
+  position[i] = end ? -inset - size * (1 - pivot_[i]) : inset + size * pivot_[i];
+  SetAnchors(min, max);
+  SetSizeDelta(delta);
+  SetAnchoredPosition(position);
+}
+
 void RectTransform::StretchToParent() {
   SyncFromTransform();
   anchorMin_ = glm::vec2(0);

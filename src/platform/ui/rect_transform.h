@@ -22,6 +22,7 @@ class GameObject;
 class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal, Vertical };
+  enum class Edge { Left, Right, Top, Bottom };
 
   glm::vec2 anchorMin() const { return anchorMin_; }
   glm::vec2 anchorMax() const { return anchorMax_; }
@@ -40,6 +41,9 @@ class RectTransform final : public Component {
   void SetSizeWithCurrentAnchors(Axis axis, float size);
   /// Stretches over the whole parent: anchors 0..1, no offsets.
   void StretchToParent();
+  /// Anchors this rect to one edge of its parent, `inset` canvas units from it and `size` units
+  /// along that edge's axis; the other axis is left as it is.
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
   /// This rect in its own space: origin at the pivot, canvas units. Always current (computed
   /// from the fields and the parents' rects), though layout drivers only run in the layout pass.
