@@ -21,6 +21,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/font_library.h"
 #include "platform/ui/grid_layout_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_mask_2d.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/register_ui_components.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_renderer.h"
 
@@ -294,6 +296,23 @@ void BM_Frame200LitWithFullUi(benchmark::State& state) {
   state.counters["overlayDrawCalls"] = renderer.stats().overlayDrawCalls;
 }
 BENCHMARK(BM_Frame200LitWithFullUi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One label holding a damaged stored name of 100,000 characters: layout stops at kMaxLabelChars.
+void BM_TextLayoutDamagedName(benchmark::State& state) {
+  FontLibrary fonts;
+  std::shared_ptr<Font> font = fonts.DefaultFont();
+  if (!font) {
+    state.SkipWithError("no font");
+    return;
+  }
+  std::string name;
+  while (name.size() < 100000) name += "猫a";
+  TextLayoutSettings settings;
+  settings.pixelSize = 44;
+  settings.box = {600, 80};
+  for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Build(*font, name, settings));
+}
+BENCHMARK(BM_TextLayoutDamagedName)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace platform
