@@ -128,8 +128,15 @@ std::chrono::sys_seconds GameControl::GetLastCoinAdsTime() {
   long long seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-    Log::Warning("'", kLastCoinAdsTimeKey, "' holds '", text,
-                 "', not a time; counted as no coin ad yet");
+    // A damaged text may be long; the line shows it only while it could still be a time.
+    constexpr std::size_t kShownBytes = 32;
+    if (text.size() <= kShownBytes) {
+      Log::Warning("'", kLastCoinAdsTimeKey, "' holds '", text,
+                   "', not a time; counted as no coin ad yet");
+    } else {
+      Log::Warning("'", kLastCoinAdsTimeKey, "' holds ", text.size(),
+                   " bytes, not a time; counted as no coin ad yet");
+    }
     lastAddCoinAdsTime = kNoCoinAdsTime;
   } else {
     lastAddCoinAdsTime = std::chrono::sys_seconds{std::chrono::seconds{seconds}};

@@ -87,15 +87,21 @@ TEST(CoinAds, TheStoredTimeReadsBackAndAnUnreadableOneCountsAsNone) {
     const char* stored;
     bool readable;
   };
+  const std::string overlong(100000, '7');  // beyond a 64-bit count of seconds
   for (const Case& c : {Case{"1798156800", true}, Case{"25/12/2026 10:00:00", false},
-                        Case{"", false}, Case{"12x", false}}) {
+                        Case{"", false}, Case{"12x", false}, Case{overlong.c_str(), false}}) {
+    SCOPED_TRACE(std::string(c.stored).substr(0, 20));
     AdsWorld w;
     w.engine.prefs().SetString("LastCoinAdsTime", c.stored);
+    LogLines log;
     w.Build();
     if (c.readable) {
       EXPECT_EQ(w.control->lastAddCoinAdsTime.time_since_epoch().count(), 1798156800);
     } else {
-      EXPECT_EQ(w.control->lastAddCoinAdsTime, GameControl::kNoCoinAdsTime) << c.stored;
+      EXPECT_EQ(w.control->lastAddCoinAdsTime, GameControl::kNoCoinAdsTime);
+      const auto lines = log.Find(platform::LogLevel::Warning, "'LastCoinAdsTime' holds");
+      ASSERT_FALSE(lines.empty());
+      for (const std::string& line : lines) EXPECT_LT(line.size(), 200u) << "a short line";
     }
   }
 }
