@@ -171,8 +171,11 @@ DecodedAudio DecodeOggVorbis(std::span<const uint8_t> bytes, std::string name) {
   const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
   const int channels = info.channels;
   const int rate = static_cast<int>(info.sample_rate);
+  // The length comes from the last page's position, which a damaged file can set to billions:
+  // reserve no more than the file could hold (Vorbis spends far more than 1/8 bit on a frame).
+  const size_t plausibleFrames = bytes.size() * 64;
   std::vector<float> samples;
-  samples.reserve(static_cast<size_t>(stb_vorbis_stream_length_in_samples(vorbis)) *
+  samples.reserve(std::min<size_t>(stb_vorbis_stream_length_in_samples(vorbis), plausibleFrames) *
                   static_cast<size_t>(std::max(channels, 1)));
   std::vector<float> block(4096 * static_cast<size_t>(std::max(channels, 1)));
   for (;;) {
