@@ -303,6 +303,7 @@ TEST_F(CatRoomTest, TwentyLevelStartsThenTheCatMustBeFed) {
   EXPECT_FALSE(control->isGaming);
   EXPECT_EQ(prefs().GetInt("LastRepletion"), 0);
   EXPECT_EQ(TipText(), "没有体力了，猫咪需要喂食！");
+  EXPECT_TRUE(GameControl::IsPause()) << "the refusal holds the game until it is answered";
   Tap(*Dialogs().back()->Find("ConfirmButton"));
   Advance(1.0f);
   EXPECT_EQ(Alpha(ui->CatRoomPanel.get()), 1) << "the refusal leads to the cat room";
@@ -419,6 +420,24 @@ TEST_F(CatRoomTest, TheCatWalksToATappedFloorPoint) {
   EXPECT_NE(ui->CatRepletion->GetComponent<platform::RectTransform>()->anchoredPosition(),
             barBefore)
       << "the bar follows the cat";
+  // Exactly: 150 px above where the cat's origin is seen, from the screen's centre, in the
+  // canvas's units (its reference size is 1080 wide).
+  const glm::vec3 seen = platform::Camera::main(scene)->WorldToScreenPoint(end);
+  const float perUnit = static_cast<float>(engine.screen().width) / 1080.0f;
+  const glm::vec2 expected =
+      (glm::vec2(seen.x - engine.screen().width * 0.5f, seen.y - engine.screen().height * 0.5f) +
+       glm::vec2(0, 150)) /
+      perUnit;
+  const glm::vec2 bar =
+      ui->CatRepletion->GetComponent<platform::RectTransform>()->anchoredPosition();
+  EXPECT_NEAR(bar.x, expected.x, 0.5f);
+  EXPECT_NEAR(bar.y, expected.y, 0.5f);
+
+  // A floor tap within 0.5 of the cat turns it but starts no walk.
+  PointerDownAt(EventPointOf(end + glm::vec3(0.3f, 0, 0.2f)));
+  Advance(0.3f);
+  EXPECT_FALSE(roomCat->isMoving());
+  EXPECT_LT(glm::distance(cat.transform().position(), end), 0.01f);
 }
 
 TEST_F(CatRoomTest, TappingTheCatMeowsAtMostOnceInThreeSeconds) {
