@@ -14,6 +14,12 @@
 #include "platform/assets/assets.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/services/ads/ad_mediation.h"
+#include "platform/services/ads/test_ad_overlay.h"
+#include "platform/services/analytics.h"
+#include "platform/services/analytics_recording_sink.h"
+#include "platform/services/deployment_settings.h"
+#include "platform/services/settings.h"
 #include "platform/ui/button.h"
 #include "room/cat_repletion_slider.h"
 #include "room/room.h"
@@ -263,6 +269,61 @@ TEST_F(CatRoomTest, BuyingARoomWithCoins) {
   Shop("PurcherButton").GetComponent<platform::Button>()->onClick.Invoke();
   EXPECT_EQ(Coins(), 200);
   EXPECT_EQ(prefs().GetInt("Room0"), 0);
+}
+
+// The shop with the test ad network behind its ad button, and the analytics events recorded.
+class CatRoomAdsTest : public CatRoomTest {
+ protected:
+  CatRoomAdsTest() {
+    auto s = std::make_shared<platform::Settings>();
+    s->testAdsLoadLatencySeconds = 0.1;
+    s->testAdsVideoSeconds = 1;
+    s->channel = "Test";
+    settings = s;
+    engine.AddSubsystem<platform::DeploymentSettings>(settings);
+    engine.AddSubsystem<platform::AdMediation>(engine, *settings);
+    auto recorder = std::make_unique<platform::AnalyticsRecordingSink>();
+    sink = recorder.get();
+    engine.AddSubsystem<platform::Analytics>().SetSink(std::move(recorder));
+  }
+  bool Recorded(const std::string& event, const std::string& value) {
+    const auto entries = sink->entries();
+    return std::find(entries.begin(), entries.end(),
+                     platform::AnalyticsRecordingSink::Entry{event, value}) != entries.end();
+  }
+
+  std::shared_ptr<const platform::Settings> settings;
+  platform::AnalyticsRecordingSink* sink = nullptr;
+};
+
+// A room won by an ad costs no coins and pays none: the room is the whole reward. Buying and
+// upgrading report their analytics events.
+TEST_F(CatRoomAdsTest, ARoomWonByAnAdIsTheWholeRewardAndPurchasesAreReported) {
+  Start({{"Coin", 3000}, {"CatRoomTip", 1}});
+  Advance(1);  // the bridge loads a video
+  OpenShop();
+  Press(Shop("NextButton"));
+  ASSERT_EQ(ShopOffer(), "Buy Ads");
+  Press(Shop("AdsPurcherButton"));
+  auto* overlay = scene.FindObjectOfType<platform::TestAdOverlay>();
+  ASSERT_NE(overlay, nullptr) << "the room's ad plays";
+  Advance(1.2f);
+  Tap(*overlay->gameObject().Find("Panel/CloseButton"));
+  Advance(0.5f);
+  EXPECT_EQ(prefs().GetInt("Room1"), 0);
+  EXPECT_EQ(prefs().GetInt("RoomId"), 1);
+  EXPECT_EQ(Coins(), 3000) << "no coins on top of the room";
+  EXPECT_EQ(ShopOffer(), "Used");
+  EXPECT_TRUE(Recorded("BuyItem", "Room_1"));
+  EXPECT_TRUE(Recorded("PlayAdsEnd", "GetRoom"));
+  Tap(*Dialogs().back()->Find("ConfirmButton"));
+  Advance(0.5f);
+  Press(Shop("BackButton"));
+
+  OpenCatRoom();
+  Press(CatRoom("ButtonRoot/UpdateButton"));
+  EXPECT_EQ(prefs().GetInt("Room1"), 1);
+  EXPECT_TRUE(Recorded("GradeRoom", "GradeRoom_1"));
 }
 
 TEST_F(CatRoomTest, UpgradeWithTooFewCoinsKeepsTheGrade) {
