@@ -269,15 +269,26 @@ TEST(AdsFromTheController, RestartWithoutReplaysRefillsThemThroughAnAd) {
 }
 
 TEST(AdsFromTheController, LevelResultsReportAnalytics) {
-  AdsWorld w;
-  w.Build();
-  w.control->curLevel = 0;
-  w.control->GameStart();
-  w.Advance(0.2f);
-  w.control->GameFail();
-  const auto entries = w.sink->entries();
-  ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(entries.back(), (platform::AnalyticsRecordingSink::Entry{"FailLevel", "0"}));
+  struct Case {
+    bool challenge, won;
+    const char* event;
+  };
+  for (const Case c : {Case{false, false, "FailLevel"}, Case{false, true, "CompleteLevel"},
+                       Case{true, false, "FailChallenge"}, Case{true, true, "CompleteChallenge"}}) {
+    SCOPED_TRACE(c.event);
+    AdsWorld w;
+    w.Build();
+    w.control->curLevel = 0;
+    w.control->GameStart();
+    w.Advance(0.2f);
+    // A challenge is won only with every item cleared.
+    w.control->isRandomMood = c.challenge;
+    w.control->clickItemCount = w.control->gameItemCount;
+    c.won ? w.control->GameSuccess() : w.control->GameFail();
+    const auto entries = w.sink->entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back(), (platform::AnalyticsRecordingSink::Entry{c.event, "0"}));
+  }
 }
 
 }  // namespace

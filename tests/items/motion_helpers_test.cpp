@@ -5,6 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "item_world.h"
+#include "items/cam.h"
+#include "items/cam_follower.h"
 #include "items/gg_movement.h"
 #include "items/gravity.h"
 #include "items/gravity_attractor.h"
@@ -12,7 +14,9 @@
 #include "items/sky_rotate.h"
 #include "items/test.h"
 #include "items/trigger_on_target.h"
+#include "platform/input/input.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/run_look.h"
 #include "platform/time/clock.h"
@@ -208,6 +212,74 @@ TEST_F(MotionHelpersTest, TheLayoutCheckPlacesItsRectFromTheFlaggedEdges) {
     EXPECT_EQ(rect.sizeDelta(), c.sizeDelta);
     EXPECT_EQ(rect.anchoredPosition(), c.anchoredPosition);
   }
+}
+
+// A release of the pointer over the ground moves the marker there and sets the walker off, also
+// when the point is too near on one axis to become its new target.
+TEST_F(MotionHelpersTest, ATapOnTheGroundMovesTheMarkerAndAlwaysSetsTheWalkerOff) {
+  GameObject& root = Root();
+  GameObject& marker = scene().CreateGameObject("Target", &root);
+  marker.SetActive(false);
+  GameObject& walkerObject = scene().CreateGameObject("Walker", &root);
+  walkerObject.transform().SetPosition({6, 3, 3});
+  auto& walker = walkerObject.AddComponent<GGMovement>();
+  walker.speed = 0;
+  GameObject& tapper = scene().CreateGameObject("Tapper", &root);
+  auto& cam = tapper.AddComponent<Cam>();
+  cam.target = &marker;
+  cam.player = &walker;
+  Advance(0.1f);
+  platform::Camera* camera = platform::Camera::main(scene());
+  ASSERT_NE(camera, nullptr);
+  auto* input = player.engine().GetSubsystem<platform::Input>();
+  const auto tapAt = [&](glm::vec3 world) {
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    for (auto kind :
+         {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
+      platform::InputEvent e;
+      e.kind = kind;
+      e.position = {screen.x, static_cast<float>(input->screenHeight()) - screen.y};
+      input->Queue(e);
+      player.engine().Frame();
+    }
+  };
+  struct Case {
+    glm::vec3 point;
+    bool taken;  ///< far enough on every axis to become the walker's target
+  };
+  for (const Case c : {Case{{0.3f, 0, 3.2f}, false}, Case{{2, 0, -2}, true}}) {
+    SCOPED_TRACE(c.point.x);
+    walker.onPlace = true;
+    walker.target = glm::vec3(-9);
+    marker.SetActive(false);
+    tapAt(c.point);
+    EXPECT_TRUE(marker.activeSelf());
+    EXPECT_LT(glm::distance(marker.transform().position(), c.point), 0.05f);
+    EXPECT_FALSE(walker.onPlace) << "the walker sets off either way";
+    if (c.taken) {
+      EXPECT_LT(glm::distance(walker.target, c.point), 0.05f);
+    } else {
+      EXPECT_EQ(walker.target, glm::vec3(-9));
+    }
+  }
+}
+
+TEST_F(MotionHelpersTest, TheFollowerClosesOnePercentAFrameAndFacesThePlanet) {
+  GameObject& root = Root();
+  GameObject& followed = scene().CreateGameObject("Player", &root);
+  followed.transform().SetPosition({100, 0, 0});
+  GameObject& planet = scene().CreateGameObject("Planet", &root);
+  planet.transform().SetPosition({0, -50, 0});
+  GameObject& follower = scene().CreateGameObject("Follower", &root);
+  auto& follow = follower.AddComponent<CamFollower>();
+  follow.player = &followed;
+  follow.planet = &planet;
+  player.engine().Frame();
+  EXPECT_NEAR(follower.transform().position().x, 1, 1e-3f);
+  player.engine().Frame();
+  EXPECT_NEAR(follower.transform().position().x, 1.99f, 1e-3f);
+  const glm::vec3 toPlanet = planet.transform().position() - follower.transform().position();
+  EXPECT_NEAR(DegreesBetween(follower.transform().forward(), toPlanet), 0, 0.5f);
 }
 
 TEST_F(MotionHelpersTest, TheLightFlickersBetweenFourAndFive) {

@@ -197,6 +197,53 @@ TEST_F(SpecialItemsTest, ATappedBombOnTheGroundRollsAwayDiagonally) {
   EXPECT_GT(travelled, 3) << "went while still in view";
 }
 
+TEST_F(SpecialItemsTest, OutOfViewOnlyABombStillRollingGoes) {
+  BeginPlay();
+  GameObject& root = NewLevel();
+  Box(root, "Crate", {-3, 0.5f, 3});
+  // One bomb pushed into a corner of two walls, where the ground's push keeps it still...
+  Item(root, "Prefabs/Items/Bomb", "Stuck", {-1.5f, 0.6f, -1.5f});
+  for (const glm::vec3 wall : {glm::vec3(-0.8f, 0.5f, -1.5f), glm::vec3(-1.5f, 0.5f, -0.8f)}) {
+    GameObject& w = scene().CreateGameObject("Wall", &root);
+    w.transform().SetPosition(wall);
+    w.AddComponent<platform::BoxCollider>().SetSize(glm::vec3(0.4f));
+  }
+  // ...and one rolling.
+  Item(root, "Prefabs/Items/Bomb", "Rolling", {1.5f, 0.6f, -3});
+  Release(root);
+  Advance(1.5f);
+  ASSERT_NE(HolderOf("Stuck"), nullptr);
+  ASSERT_NE(HolderOf("Rolling"), nullptr);
+  EXPECT_LT(glm::length(HolderOf("Stuck")->GetComponent<Rigidbody>()->velocity()), 0.2f);
+  HolderOf("Rolling")->GetComponent<Rigidbody>()->SetVelocity({2, 0, 2});
+  // The camera turns away: both leave the view in the same frame.
+  auto& view = control().gameCamera->transform();
+  view.SetRotation(view.rotation() * glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+  Advance(0.5f);
+  EXPECT_EQ(HolderOf("Rolling"), nullptr) << "a bomb rolling out of view goes";
+  EXPECT_NE(HolderOf("Stuck"), nullptr) << "a still bomb out of view stays";
+}
+
+// A blast changes velocities, whatever the mass: two boxes of 1 and 4 kg at the same distance on
+// either side fly off equally fast.
+TEST_F(SpecialItemsTest, ABlastGivesLightAndHeavyBodiesTheSameSpeed) {
+  BeginPlay();
+  GameObject& root = NewLevel();
+  Shelf(root, {0, 0, 0}, 1);
+  Item(root, "Prefabs/Items/Bomb", "Bomb", {0, 1.4f, 0});
+  Box(root, "Light", {0, 0.5f, 2}, glm::vec3(1), 1);
+  Box(root, "Heavy", {0, 0.5f, -2}, glm::vec3(1), 4);
+  Release(root);
+  Advance(0.3f);
+  ASSERT_TRUE(player.TapItem("Bomb"));
+  player.engine().Frame();
+  player.engine().Frame();
+  const float light = glm::length(HolderOf("Light")->GetComponent<Rigidbody>()->velocity());
+  const float heavy = glm::length(HolderOf("Heavy")->GetComponent<Rigidbody>()->velocity());
+  EXPECT_GT(light, 1);
+  EXPECT_NEAR(light, heavy, 0.1f * light);
+}
+
 TEST_F(SpecialItemsTest, ABombInADeadlyZoneGoesWithoutABlast) {
   BeginPlay();
   GameObject& root = NewLevel();
@@ -389,6 +436,31 @@ TEST_F(SpecialItemsTest, ATappedClockTakesNoMoreCopiesWhileItShrinks) {
   GameObject* copy = HolderOf("Gift");
   ASSERT_NE(copy, nullptr) << "the brought-back gift stays in play";
   EXPECT_NE(copy->GetComponent<Rigidbody>(), nullptr);
+}
+
+// A used clock shrinks on game time, unlike other removals: a pause holds it where it is.
+TEST_F(SpecialItemsTest, AUsedClockShrinksOnlyWhileTheGameRuns) {
+  BeginPlay();
+  GameObject& root = NewLevel();
+  Box(root, "Gift", {-2, 0.5f, 0});
+  Item(root, "Prefabs/Items/Clock", "Clock", {2, 0.5f, 0});
+  Release(root);
+  ASSERT_TRUE(player.TapItem("Gift"));
+  Advance(0.3f);
+  const platform::Ref<GameObject> clock(HolderOf("Clock"));
+  ASSERT_TRUE(clock);
+  ASSERT_TRUE(player.TapItem("Clock"));
+  Advance(0.1f);
+  const float halfway = clock->transform().localScale().x;
+  EXPECT_GT(halfway, 0.05f);
+  EXPECT_LT(halfway, 0.95f);
+  control().GamePause("Test");
+  Advance(1.0f);
+  ASSERT_TRUE(clock) << "gone during the pause";
+  EXPECT_NEAR(clock->transform().localScale().x, halfway, 1e-4f);
+  control().GameResume("Test");
+  Advance(0.3f);
+  EXPECT_FALSE(clock);
 }
 
 TEST_F(SpecialItemsTest, AClockTappedFirstComesBackAsAFreshClock) {

@@ -100,6 +100,7 @@ TEST_F(VersionCheckTest, ACompulsoryUpdateBlocksPlayUntilTheAppQuits) {
   ASSERT_TRUE(CheckAndWait(checker));
   const std::string message = "有必须更新的版本(2.0.0)，不更新将无法进入游戏。";
   EXPECT_EQ(TipText(), message);
+  EXPECT_TRUE(GameControl::IsPause()) << "the first dialog pauses the game too";
   Press("ConfirmButton");
   // Paused for good, the page opened, and the same dialog again.
   EXPECT_EQ(std::count(GameControl::PauseId.begin(), GameControl::PauseId.end(), "ForceUpdate"), 1);

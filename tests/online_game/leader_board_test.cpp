@@ -144,6 +144,18 @@ TEST_F(LeaderboardTest, APostShowsUpOnTheBoardWithThePlayersOwnRowAndPlace) {
   EXPECT_TRUE(Dialogs().empty());
 }
 
+// Opening the board posts the standing kept on this device again, so a post lost on the way
+// (or a board started afresh) catches up.
+TEST_F(LeaderboardTest, OpeningTheBoardPostsTheStoredStandingAgain) {
+  Load("Velloran1", 7);
+  ASSERT_EQ(Get("/lb/" + kRead + "/json").find(kOwnId), std::string::npos);
+  control->OnRankButtonClick();
+  ASSERT_TRUE(
+      RunUntil([&] { return Get("/lb/" + kRead + "/json").find(kOwnId) != std::string::npos; }));
+  EXPECT_NE(Get("/lb/" + kRead + "/json").find("\"name\":\"" + kOwnId + "\",\"score\":\"7\""),
+            std::string::npos);
+}
+
 TEST_F(LeaderboardTest, AFlaggedOwnEntryGivesTheTipAndIsNotListed) {
   Load("Velloran1", 7);
   Seed("10000000000000000000001", 30, "Ana");

@@ -82,13 +82,18 @@ struct OnlineWorld : ServerHolder, GameWorld {
   }
   ~OnlineWorld() { OnlineSettings::Apply(OnlineSettings{}); }
 
-  /// Runs windowed frames (real time, never waiting for the network), sleeping a little between
-  /// them, until `done` or `seconds` of real time; false on the time running out. Notes the
-  /// longest frame.
+  /// Runs windowed frames of 1/60 s (never waiting for the network), sleeping a little between
+  /// them, until `done`; false on the time running out, which is only once `seconds` have passed
+  /// both on the engine's clock and in real time: a loaded machine runs fewer frames in a real
+  /// second, and a fast one may wait a real while for an answer, so neither fails a wait that the
+  /// other would pass. Notes the longest frame.
   bool RunUntil(const std::function<bool()>& done, double seconds = 5) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const double clockDeadline = engine.clock().realtimeSinceStartup + seconds;
     while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (std::chrono::steady_clock::now() > deadline &&
+          engine.clock().realtimeSinceStartup > clockDeadline)
+        return false;
       const auto before = std::chrono::steady_clock::now();
       engine.Frame(1.0 / 60);
       longestFrame = std::max(longestFrame, std::chrono::steady_clock::now() - before);

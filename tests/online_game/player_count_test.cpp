@@ -91,6 +91,19 @@ TEST(PlayerCountTest, FailedOrUnreadableCountsAreErrorsAndKeepTheLastCount) {
   EXPECT_EQ(world.counter->onlinePlayerCount, 1);
 }
 
+// A report the server refuses ends its cycle: the count is not asked for until the next report.
+TEST(PlayerCountTest, NoCountIsAskedForAfterAFailedReport) {
+  CounterWorld world(2);  // a cycle every 1.7 s
+  world.StartCounter();
+  ASSERT_TRUE(world.UntilData(1));
+  world.SetFault({Fault::Kind::ServerError});
+  ASSERT_TRUE(world.RunUntil([&] { return world.errors.size() >= 3; }, 10));
+  // One failure a cycle, the report's: a count asked for after it would fail too, at once.
+  for (size_t i = 1; i < world.errors.size(); ++i)
+    EXPECT_GE(world.errors[i] - world.errors[i - 1], 1.7 - 1e-3) << "error " << i;
+  EXPECT_TRUE(world.data.size() == 1) << "no count while the reports fail";
+}
+
 TEST(PlayerCountTest, TheInstallationIdIsMadeOnceAndKept) {
   TestContent content;
   const std::string dataDir = content.str() + "/data";

@@ -14,6 +14,12 @@
 #include "platform/assets/assets.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/services/ads/ad_mediation.h"
+#include "platform/services/ads/test_ad_overlay.h"
+#include "platform/services/analytics.h"
+#include "platform/services/analytics_recording_sink.h"
+#include "platform/services/deployment_settings.h"
+#include "platform/services/settings.h"
 #include "platform/ui/button.h"
 #include "room/cat_repletion_slider.h"
 #include "room/room.h"
@@ -265,6 +271,61 @@ TEST_F(CatRoomTest, BuyingARoomWithCoins) {
   EXPECT_EQ(prefs().GetInt("Room0"), 0);
 }
 
+// The shop with the test ad network behind its ad button, and the analytics events recorded.
+class CatRoomAdsTest : public CatRoomTest {
+ protected:
+  CatRoomAdsTest() {
+    auto s = std::make_shared<platform::Settings>();
+    s->testAdsLoadLatencySeconds = 0.1;
+    s->testAdsVideoSeconds = 1;
+    s->channel = "Test";
+    settings = s;
+    engine.AddSubsystem<platform::DeploymentSettings>(settings);
+    engine.AddSubsystem<platform::AdMediation>(engine, *settings);
+    auto recorder = std::make_unique<platform::AnalyticsRecordingSink>();
+    sink = recorder.get();
+    engine.AddSubsystem<platform::Analytics>().SetSink(std::move(recorder));
+  }
+  bool Recorded(const std::string& event, const std::string& value) {
+    const auto entries = sink->entries();
+    return std::find(entries.begin(), entries.end(),
+                     platform::AnalyticsRecordingSink::Entry{event, value}) != entries.end();
+  }
+
+  std::shared_ptr<const platform::Settings> settings;
+  platform::AnalyticsRecordingSink* sink = nullptr;
+};
+
+// A room won by an ad costs no coins and pays none: the room is the whole reward. Buying and
+// upgrading report their analytics events.
+TEST_F(CatRoomAdsTest, ARoomWonByAnAdIsTheWholeRewardAndPurchasesAreReported) {
+  Start({{"Coin", 3000}, {"CatRoomTip", 1}});
+  Advance(1);  // the bridge loads a video
+  OpenShop();
+  Press(Shop("NextButton"));
+  ASSERT_EQ(ShopOffer(), "Buy Ads");
+  Press(Shop("AdsPurcherButton"));
+  auto* overlay = scene.FindObjectOfType<platform::TestAdOverlay>();
+  ASSERT_NE(overlay, nullptr) << "the room's ad plays";
+  Advance(1.2f);
+  Tap(*overlay->gameObject().Find("Panel/CloseButton"));
+  Advance(0.5f);
+  EXPECT_EQ(prefs().GetInt("Room1"), 0);
+  EXPECT_EQ(prefs().GetInt("RoomId"), 1);
+  EXPECT_EQ(Coins(), 3000) << "no coins on top of the room";
+  EXPECT_EQ(ShopOffer(), "Used");
+  EXPECT_TRUE(Recorded("BuyItem", "Room_1"));
+  EXPECT_TRUE(Recorded("PlayAdsEnd", "GetRoom"));
+  Tap(*Dialogs().back()->Find("ConfirmButton"));
+  Advance(0.5f);
+  Press(Shop("BackButton"));
+
+  OpenCatRoom();
+  Press(CatRoom("ButtonRoot/UpdateButton"));
+  EXPECT_EQ(prefs().GetInt("Room1"), 1);
+  EXPECT_TRUE(Recorded("GradeRoom", "GradeRoom_1"));
+}
+
 TEST_F(CatRoomTest, UpgradeWithTooFewCoinsKeepsTheGrade) {
   Start({{"Coin", 999}, {"CatRoomTip", 1}});
   OpenCatRoom();
@@ -303,6 +364,7 @@ TEST_F(CatRoomTest, TwentyLevelStartsThenTheCatMustBeFed) {
   EXPECT_FALSE(control->isGaming);
   EXPECT_EQ(prefs().GetInt("LastRepletion"), 0);
   EXPECT_EQ(TipText(), "没有体力了，猫咪需要喂食！");
+  EXPECT_TRUE(GameControl::IsPause()) << "the refusal holds the game until it is answered";
   Tap(*Dialogs().back()->Find("ConfirmButton"));
   Advance(1.0f);
   EXPECT_EQ(Alpha(ui->CatRoomPanel.get()), 1) << "the refusal leads to the cat room";
@@ -420,6 +482,24 @@ TEST_F(CatRoomTest, TheCatWalksToATappedFloorPoint) {
   EXPECT_NE(ui->CatRepletion->GetComponent<platform::RectTransform>()->anchoredPosition(),
             barBefore)
       << "the bar follows the cat";
+  // Exactly: 150 px above where the cat's origin is seen, from the screen's centre, in the
+  // canvas's units (its reference size is 1080 wide).
+  const glm::vec3 seen = platform::Camera::main(scene)->WorldToScreenPoint(end);
+  const float perUnit = static_cast<float>(engine.screen().width) / 1080.0f;
+  const glm::vec2 expected =
+      (glm::vec2(seen.x - engine.screen().width * 0.5f, seen.y - engine.screen().height * 0.5f) +
+       glm::vec2(0, 150)) /
+      perUnit;
+  const glm::vec2 bar =
+      ui->CatRepletion->GetComponent<platform::RectTransform>()->anchoredPosition();
+  EXPECT_NEAR(bar.x, expected.x, 0.5f);
+  EXPECT_NEAR(bar.y, expected.y, 0.5f);
+
+  // A floor tap within 0.5 of the cat turns it but starts no walk.
+  PointerDownAt(EventPointOf(end + glm::vec3(0.3f, 0, 0.2f)));
+  Advance(0.3f);
+  EXPECT_FALSE(roomCat->isMoving());
+  EXPECT_LT(glm::distance(cat.transform().position(), end), 0.01f);
 }
 
 TEST_F(CatRoomTest, TappingTheCatMeowsAtMostOnceInThreeSeconds) {

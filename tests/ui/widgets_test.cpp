@@ -119,15 +119,21 @@ TEST_F(WidgetTest, ScaleAnimationGrowsOnceRelativeToTheCapturedScale) {
 }
 
 TEST_F(WidgetTest, ScaleAnimationStandsStillWhileTheGameIsPaused) {
-  GameObject& go = Make("Grow", false);
-  auto& anim = go.AddComponent<ScaleAnimation>();
-  anim.isContinuedChange = true;
-  go.SetActive(true);
-  Frames(10);
-  const float before = go.transform().localScale().x;
-  engine.clock().timeScale = 0;
-  Frames(30);
-  EXPECT_FLOAT_EQ(go.transform().localScale().x, before);
+  for (const bool continued : {true, false}) {
+    SCOPED_TRACE(continued ? "growing" : "toggling");
+    engine.clock().timeScale = 1;
+    GameObject& go = Make(continued ? "Grow" : "Toggle", false);
+    auto& anim = go.AddComponent<ScaleAnimation>();
+    anim.isContinuedChange = continued;
+    go.SetActive(true);
+    Frames(10);
+    const float before = go.transform().localScale().x;
+    ASSERT_NE(before, 1) << "moving before the pause";
+    engine.clock().timeScale = 0;
+    Frames(30);
+    EXPECT_FLOAT_EQ(go.transform().localScale().x, before);
+  }
+  engine.clock().timeScale = 1;
 }
 
 // --- ButtonEnableDelay -----------------------------------------------------------------------

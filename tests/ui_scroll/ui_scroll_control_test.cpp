@@ -150,6 +150,9 @@ TEST_F(UIScrollControlTest, ReopeningReplacesTheCellsAndListensOnce) {
   fills = 0;
   SetContentY(ContentY() + kRow);
   EXPECT_EQ(fills, 5);  // one refill per cell, not one per opening
+  ASSERT_GT(bar.value(), 0) << "the bar followed the scroll";
+  Open(100);
+  EXPECT_EQ(bar.value(), 0) << "a reopened list starts with its bar at the top";
 
   Open(3);
   engine.Frame();

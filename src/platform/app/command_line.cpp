@@ -38,6 +38,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.help = true;
     } else if (a == "--headless") {
       cl.headless = true;
+    } else if (a == "--virtual-clock") {
+      cl.virtualClock = true;
     } else if (a == "--frames") {
       ok = number(cl.frames);
     } else if (a == "--at-frame") {
@@ -73,6 +75,7 @@ std::string UsageText() {
   return R"(Usage: velloran [options]
 
   --headless            run without a window or sound (virtual clock, 1/60 s per frame)
+  --virtual-clock       a window on the headless clock: scripted runs repeat, however busy
   --frames N            quit after N frames
   --data-dir DIR        where progress is kept (default: $XDG_DATA_HOME/velloran)
   --settings FILE       deployment settings (default: settings.json in the data directory)

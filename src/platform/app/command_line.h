@@ -8,6 +8,9 @@ namespace platform {
 /// The executable's flags (see UsageText()).
 struct CommandLine {
   bool headless = false;
+  /// A window whose frames run on the virtual clock, as headless ones do (1/60 s each, waiting
+  /// for background work): scripted windowed runs that repeat on a busy machine.
+  bool virtualClock = false;
   int frames = -1;  ///< stop after this many frames; -1 runs until quit
   std::string dataDir;
   std::string settingsFile;

@@ -8,6 +8,7 @@ class Engine;
 
 /// What the loop needs from the window side. Headless runs leave the functions empty.
 struct MainLoopOptions {
+  /// Frames on the virtual clock: headless runs, and windows asked to (--virtual-clock).
   bool headless = true;
   int frames = -1;  ///< -1: until the engine is asked to quit
   std::string screenshotFile;

@@ -143,7 +143,7 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
 MainLoopOptions MakeMainLoopOptions(Engine& engine, const CommandLine& cl,
                                     const PlatformHandles& handles) {
   MainLoopOptions loop;
-  loop.headless = !handles.windowed;
+  loop.headless = !handles.windowed || cl.virtualClock;
   loop.frames = cl.frames;
   loop.screenshotFile = cl.screenshotFile;
   loop.screenshotFrame = cl.screenshotFrame;

@@ -92,6 +92,10 @@ void SceneManager::Read(LoadOperation& op) {
       op.progress_ = kReadShare * static_cast<float>(std::min(text.size(), size)) / size;
   }
   op.progress_ = kReadShare;
+  Parse(op, text);
+}
+
+void SceneManager::Parse(LoadOperation& op, std::string_view text) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     op.error_ = "is not valid JSON";
@@ -140,6 +144,14 @@ bool SceneManager::LoadScene(std::string_view name) {
   if (op->done_) return false;
   Read(*op);
   return Activate(*op);
+}
+
+bool SceneManager::LoadSceneText(std::string_view name, std::string_view text) {
+  LoadOperation op;
+  op.name_ = std::string(name);
+  op.file_ = "text";
+  Parse(op, text);
+  return Activate(op);
 }
 
 std::shared_ptr<SceneManager::LoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {

@@ -70,6 +70,10 @@ class SceneManager final : public Subsystem {
   /// switch on the same frame every time; windowed frames never wait. A missing scene gives an
   /// operation that is already done and failed.
   std::shared_ptr<LoadOperation> LoadSceneAsync(std::string_view name);
+  /// As LoadScene, for a scene document given as text (docs/scenes.md); `name` names it in log
+  /// lines and becomes the active scene's name. For content that does not come from a file
+  /// (the fuzzers).
+  bool LoadSceneText(std::string_view name, std::string_view text);
 
   /// The name of the scene switched to last; empty before the first.
   const std::string& activeSceneName() const { return activeSceneName_; }
@@ -83,6 +87,7 @@ class SceneManager final : public Subsystem {
  private:
   std::shared_ptr<LoadOperation> NewOperation(std::string_view name);
   static void Read(LoadOperation& op);
+  static void Parse(LoadOperation& op, std::string_view text);
   bool Activate(LoadOperation& op);
   static void Retire(LoadOperation& op);
 

@@ -10,6 +10,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "platform/audio/ogg_headers.h"
+
 namespace platform {
 namespace {
 
@@ -54,18 +56,25 @@ DecodedAudio Error(std::string message) {
   return out;
 }
 
+// A float sample as the mixer may take it: full scale at most (the output clips there anyway),
+// and silence for a damaged NaN or infinity, which would otherwise spread through every mix.
+float FullScale(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<float>(std::clamp(v, -1.0, 1.0));
+}
+
 float PcmSample(const uint8_t* p, int bits, bool isFloat) {
   if (isFloat) {
     if (bits == 32) {
       const uint32_t raw = U32(p);
       float v;
       std::memcpy(&v, &raw, sizeof v);
-      return v;
+      return FullScale(v);
     }
     uint64_t raw = U32(p) | (static_cast<uint64_t>(U32(p + 4)) << 32);
     double v;
     std::memcpy(&v, &raw, sizeof v);
-    return static_cast<float>(v);
+    return FullScale(v);
   }
   switch (bits) {
     case 8:
@@ -153,6 +162,7 @@ DecodedAudio DecodeWav(std::span<const uint8_t> bytes, std::string name) {
 
 DecodedAudio DecodeOggVorbis(std::span<const uint8_t> bytes, std::string name) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Error("file too large");
+  if (!VorbisCommentHeaderFits(bytes)) return Error("damaged Ogg Vorbis comment header");
   int err = 0;
   stb_vorbis* vorbis =
       stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &err, nullptr);
@@ -161,8 +171,11 @@ DecodedAudio DecodeOggVorbis(std::span<const uint8_t> bytes, std::string name) {
   const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
   const int channels = info.channels;
   const int rate = static_cast<int>(info.sample_rate);
+  // The length comes from the last page's position, which a damaged file can set to billions:
+  // reserve no more than the file could hold (Vorbis spends far more than 1/8 bit on a frame).
+  const size_t plausibleFrames = bytes.size() * 64;
   std::vector<float> samples;
-  samples.reserve(static_cast<size_t>(stb_vorbis_stream_length_in_samples(vorbis)) *
+  samples.reserve(std::min<size_t>(stb_vorbis_stream_length_in_samples(vorbis), plausibleFrames) *
                   static_cast<size_t>(std::max(channels, 1)));
   std::vector<float> block(4096 * static_cast<size_t>(std::max(channels, 1)));
   for (;;) {
@@ -227,6 +240,10 @@ struct OggHeader {
 OggHeader ReadOggHeader(const std::vector<uint8_t>& bytes) {
   OggHeader header;
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return header;
+  if (!VorbisCommentHeaderFits(bytes)) {
+    header.error = VORBIS_invalid_setup;
+    return header;
+  }
   stb_vorbis* vorbis =
       stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &header.error, nullptr);
   if (!vorbis) return header;

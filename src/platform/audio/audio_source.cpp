@@ -83,7 +83,7 @@ void AudioSource::Sync() {
   }
 }
 
-void AudioSource::Start(double delaySeconds) {
+void AudioSource::StartVoice(double delaySeconds) {
   if (!isActiveAndEnabled()) {
     Log::Warning("AudioSource on '", gameObject().name, "' cannot play while disabled");
     return;
@@ -99,7 +99,7 @@ void AudioSource::Start(double delaySeconds) {
 }
 
 void AudioSource::Play() {
-  Start(0);
+  StartVoice(0);
 }
 
 void AudioSource::PlayDelayed(float seconds) {
@@ -107,7 +107,7 @@ void AudioSource::PlayDelayed(float seconds) {
     Log::Warning("AudioSource on '", gameObject().name, "': negative delay ", seconds,
                  " played at once");
   }
-  Start(seconds);
+  StartVoice(seconds);
 }
 
 void AudioSource::Stop() {

@@ -67,7 +67,7 @@ class AudioSource : public Behaviour {
   void Sync();
   void ReleaseVoice();
   VoiceStatus Status() const;
-  void Start(double delaySeconds);
+  void StartVoice(double delaySeconds);
 
   std::weak_ptr<AudioMixer> mixer_;
   AudioMixer::VoiceId voice_ = AudioMixer::kNoVoice;

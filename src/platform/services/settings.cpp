@@ -305,6 +305,11 @@ void Settings::ApplyJson(std::string_view jsonText, std::string_view source) {
     Log::Error("settings file \"", source, "\" is not valid JSON (parse error at byte ", e.byte,
                "); every setting keeps its default");
     return;
+  } catch (const json::exception&) {
+    // A number beyond any type's range is reported apart from syntax errors, without a position.
+    Log::Error("settings file \"", source,
+               "\" is not valid JSON (a number out of range); every setting keeps its default");
+    return;
   }
   if (!document.is_object()) {
     Log::Error("settings file \"", source,

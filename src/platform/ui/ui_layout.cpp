@@ -135,7 +135,8 @@ struct Walker {
 void FindRootCanvases(GameObject& go, std::vector<Canvas*>& out) {
   if (!go.activeInHierarchy() || go.destroyQueued()) return;
   for (auto& c : go.components()) {
-    if (typeid(*c) == typeid(Canvas)) {
+    const Component& component = *c;
+    if (typeid(component) == typeid(Canvas)) {
       auto* canvas = static_cast<Canvas*>(c.get());
       if (canvas->isActiveAndEnabled() && !canvas->destroyQueued()) out.push_back(canvas);
       return;

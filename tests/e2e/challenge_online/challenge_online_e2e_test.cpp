@@ -1,6 +1,7 @@
-// The real executable in a window against a dev server on a free loopback port. With every level
-// unlocked it plays a challenge level by taps, wins it, takes a name and shows the board with the
-// player's row; a compulsory version entry blocks play behind its dialog.
+// The real executable in a window (on the virtual clock, so that a busy machine plays the same
+// frames) against a dev server on a free loopback port. With every level unlocked it plays a
+// challenge level by taps, wins it, takes a name and shows the board with the player's row; a
+// compulsory version entry blocks play behind its dialog.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <stb/stb_image.h>
@@ -80,8 +81,8 @@ class ChallengeOnlineEndToEnd : public ::testing::Test {
         "/download/" + " VELLORAN_DREAMLO_CHALLENGEPRIVATECODE=" + kWrite +
         " VELLORAN_DREAMLO_CHALLENGEPUBLICCODE=" + kRead +
         " VELLORAN_DREAMLO_VERSIONPUBLICCODE=" + kVersionRead + " VELLORAN_LANGUAGE=en \"" +
-        VELLORAN_EXECUTABLE + "\" --data-dir \"" + (dir_ / "data").string() + "\" --script \"" +
-        file.string() + "\" > \"" + (dir_ / "game.log").string() + "\" 2>&1";
+        VELLORAN_EXECUTABLE + "\" --virtual-clock --data-dir \"" + (dir_ / "data").string() +
+        "\" --script \"" + file.string() + "\" > \"" + (dir_ / "game.log").string() + "\" 2>&1";
     return std::system(command.c_str());
   }
   std::string Shot(const char* name) { return (dir_ / name).string(); }

@@ -2,6 +2,7 @@
 // conversion, the committed Ogg Vorbis content, and the clip cache in front of it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoodWav{"Pcm32", {.bits = 32}, {0.5, -0.75}, {0.5f, 0.5f, -0.75f, -0.75f}},
         GoodWav{"Float32", {.format = 3, .channels = 2, .bits = 32}, {0.1, -0.9}, {0.1f, -0.9f}},
         GoodWav{"Float64", {.format = 3, .bits = 64}, {0.3}, {0.3f, 0.3f}},
+        // A damaged float file must not poison the mix: NaN and infinities are silence, and
+        // nothing is louder than full scale.
+        GoodWav{"Float32Damaged",
+                {.format = 3, .channels = 2, .bits = 32},
+                {std::nan(""), HUGE_VAL, -4, 1e30},
+                {0, 0, -1, 1}},
+        GoodWav{"Float64Damaged", {.format = 3, .bits = 64}, {-HUGE_VAL}, {0, 0}},
         GoodWav{"Extensible16",
                 {.format = 0xFFFE, .channels = 2, .bits = 16},
                 {0.5, -0.5},
@@ -209,6 +217,28 @@ TEST(AudioDecoder, BrokenOggIsRefused) {
   const DecodedAudio decoded = DecodeOggVorbis(bytes, "broken");
   EXPECT_EQ(decoded.clip, nullptr);
   EXPECT_NE(decoded.error.find("not a readable Ogg Vorbis stream"), std::string::npos);
+}
+
+// The comment header's lengths are checked before the decoder trusts them: a comment count that
+// would ask for gigabytes, and one that runs past the header, are refused like any broken file,
+// by both the whole decoder and the streaming one.
+TEST(AudioDecoder, OggWithADamagedCommentHeaderIsRefused) {
+  const auto good = ReadAll(kContent + "/Sounds/ButtonClick.ogg");
+  ASSERT_NE(DecodeOggVorbis(good, "good").clip, nullptr);
+  // The comment packet starts on the second page, right after its segment table.
+  const auto second =
+      std::search(good.begin() + 4, good.end(), std::begin("OggS"), std::begin("OggS") + 4);
+  ASSERT_NE(second, good.end());
+  const size_t packet = static_cast<size_t>(second - good.begin()) + 27 + second[26];
+  ASSERT_EQ(good[packet], 3);
+  const uint32_t vendorLength = good[packet + 7] | (good[packet + 8] << 8);
+  const size_t countAt = packet + 11 + vendorLength;
+  for (const uint32_t count : {0x1FE00001u, 0xFFFFFFFFu, 5000u}) {
+    auto bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[countAt + i] = static_cast<uint8_t>(count >> (8 * i));
+    EXPECT_EQ(DecodeOggVorbis(bytes, "damaged").clip, nullptr) << count;
+    EXPECT_EQ(StreamOggVorbis(bytes, "damaged").clip, nullptr) << count;
+  }
 }
 
 TEST(AudioDecoder, TruncatedOggDecodesItsStart) {

@@ -141,6 +141,12 @@ TEST(PrefsCrash, EveryReturnedWriteSurvivesSigkill) {
       for (ssize_t k = 0; k < n / static_cast<ssize_t>(sizeof(int)); ++k) last = reported[k];
       return true;
     };
+    // A kill meant for the writing lands only once the child has reported a write, however long
+    // a loaded machine takes to start it; then at a random moment of the writes that follow.
+    if (round % 4 != 0) {
+      const auto startBound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (last == before && std::chrono::steady_clock::now() < startBound) readReports(100);
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs);
     while (std::chrono::steady_clock::now() < deadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -157,13 +157,17 @@ TEST_F(SettingsTest, EnvironmentNames) {
 }
 
 TEST_F(SettingsTest, NotJsonLogsTheFileAndKeepsDefaults) {
-  const fs::path file = Write("{ \"channel\": \"Taptap\", oops");
-  LogCapture log;
-  const Settings s = Settings::Load(file, true, FakeEnvironment({}));
-  ASSERT_EQ(log.Errors().size(), 1u);
-  EXPECT_NE(log.Errors()[0].find(file.string()), std::string::npos) << log.Errors()[0];
-  EXPECT_NE(log.Errors()[0].find("not valid JSON"), std::string::npos);
-  EXPECT_EQ(s.channel, "Default");
+  // Broken syntax, and a number too large for any type (which the parser reports differently).
+  for (const char* text :
+       {"{ \"channel\": \"Taptap\", oops", "{ \"channel\": \"Taptap\", \"x\": 1e99999 }"}) {
+    const fs::path file = Write(text);
+    LogCapture log;
+    const Settings s = Settings::Load(file, true, FakeEnvironment({}));
+    ASSERT_EQ(log.Errors().size(), 1u) << text;
+    EXPECT_NE(log.Errors()[0].find(file.string()), std::string::npos) << log.Errors()[0];
+    EXPECT_NE(log.Errors()[0].find("not valid JSON"), std::string::npos) << log.Errors()[0];
+    EXPECT_EQ(s.channel, "Default");
+  }
 }
 
 TEST_F(SettingsTest, NotAnObjectLogsTheFileAndKeepsDefaults) {
