@@ -226,6 +226,12 @@ void GameControl::GameFail() {
   Wire(popup, "TargetButton", [self] {
     if (self) self->ShowLevelTarget();
   });
+  // The way out of a failed level: free, and it uses no replay (the grid or, from a challenge
+  // level, the main screen).
+  Wire(popup, "LevelButton", [self, shown] {
+    if (self) self->ShowChooseLevelFromLevel();
+    Close(shown);
+  });
 
   if (isRandomMood) {
     SetActive(popup, "RealRefreshLevelButton", isRefreshLevel);

@@ -3,6 +3,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/rect_transform.h"
@@ -182,6 +183,40 @@ TEST_F(ResultsTest, AFailOffersReplayTargetsAndASkipThatAnAdEarns) {
   EXPECT_FALSE(control().isSkipLevel);
   EXPECT_EQ(control().curLevel, 4);
   EXPECT_TRUE(control().isGaming);
+}
+
+// A failed level is no dead end: its popup leads back to the grid (a challenge level to the main
+// screen) for nothing, and the replays are left as they were.
+TEST_F(ResultsTest, BothFailPopupsLeadOutForFree) {
+  struct Case {
+    bool challenge;
+    const char* popup;
+    bool toGrid;
+  };
+  for (const Case& c : {Case{false, "FailPopup", true}, Case{true, "RandomFailPopup", false}}) {
+    SCOPED_TRACE(c.popup);
+    Decided(6, 4, 1, 5, c.challenge);
+    GameControl::replayCount = 5;
+    const int coins = Coins();
+    control().GameFail();
+    GameObject* popup = Popup(ui().GameFailPanel);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->name, c.popup);
+    Click(popup, "LevelButton");
+    Advance(0.5f);
+    EXPECT_EQ(PopupCount(ui().GameFailPanel), 0) << "the popup closed";
+    EXPECT_FALSE(control().isGaming);
+    EXPECT_FALSE(control().isRandomMood);
+    EXPECT_EQ(GameControl::replayCount, 5) << "no replay used";
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(control().chooseLevelCamera->activeSelf(), c.toGrid);
+    EXPECT_EQ(control().startCamera->activeSelf(), !c.toGrid);
+    EXPECT_FALSE(control().gameCamera->activeSelf());
+    auto* grid = ui().ChooseLevelPanel->GetComponent<platform::CanvasGroup>();
+    auto* start = ui().StartPanel->GetComponent<platform::CanvasGroup>();
+    EXPECT_EQ(grid->blocksRaycasts, c.toGrid);
+    EXPECT_EQ(start->blocksRaycasts, !c.toGrid);
+  }
 }
 
 TEST_F(ResultsTest, AnEarnedSkipNotTakenWaitsForTheNextFailure) {
