@@ -273,13 +273,20 @@ void GameControl::ShowLevelTarget() {
   UiManager* ui = UiManager::Instance.get();
   const Ref<GameObject> panel = ui ? ui->GameMenuPanel : nullptr;
   const std::string count = std::to_string(gameItemCount);
+  GameObject* popup = nullptr;
   if (isRandomMood) {
-    GameObject* popup = OpenResultPopup(panel, "UI/RandomTargetPopup");
+    popup = OpenResultPopup(panel, "UI/RandomTargetPopup");
     SetText(popup, "Target2", "= " + count);
   } else {
-    GameObject* popup = OpenResultPopup(panel, "UI/TargetPopup");
+    popup = OpenResultPopup(panel, "UI/TargetPopup");
     SetText(popup, "Target2", "< " + count);
     SetText(popup, "Target3", "= " + count);
+  }
+  // Reading the goals during play must not cost time: the level waits as under the pause menu
+  // until the popup has gone.
+  if (popup && isGaming) {
+    GamePause("GameMenu");
+    popup->GetComponent<platform::Popup>()->onClosed.AddListener([] { GameResume("GameMenu"); });
   }
 }
 

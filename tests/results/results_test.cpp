@@ -242,8 +242,20 @@ TEST_F(ResultsTest, TheTargetsPopupShowsTheItemCount) {
   EXPECT_EQ(popup->name, "TargetPopup");
   EXPECT_EQ(TextOf(popup, "Target2"), "< 6");
   EXPECT_EQ(TextOf(popup, "Target3"), "= 6");
-  EXPECT_FALSE(GameControl::IsPause());
+  EXPECT_TRUE(GameControl::IsPause()) << "reading the goals in play stops the clock";
+  const float pausedAt = player.engine().clock().time;
+  Advance(1);
+  EXPECT_EQ(player.engine().clock().time, pausedAt);
   popup->GetComponent<platform::Popup>()->Close();
+  Advance(0.5f);
+  EXPECT_FALSE(GameControl::IsPause());
+  EXPECT_GT(player.engine().clock().time, pausedAt);
+
+  // From a decided level (the fail popup's goal button) there is no clock to stop.
+  control().isGaming = false;
+  control().ShowLevelTarget();
+  EXPECT_FALSE(GameControl::IsPause());
+  Popup(ui().GameMenuPanel)->GetComponent<platform::Popup>()->Close();
   Advance(0.5f);
 
   control().isRandomMood = true;
