@@ -149,6 +149,9 @@ void GameControl::GameSuccess() {
       if (self) self->NextLevel();
       Close(shown);
     });
+    Wire(popup, "ButtonsRoot/ShareButton", [self] {
+      if (self) self->ShareInvitation();
+    });
     Wire(popup, "CoinMultiplyButton", [self, shown] {
       if (!self) return;
       self->PlayResultAd(ResultAd::CoinMultiply, [self, shown] {
@@ -186,6 +189,9 @@ void GameControl::GameSuccess() {
   Wire(popup, "ButtonsRoot/NextButton", [self, shown] {
     if (self) self->NextLevel();
     Close(shown);
+  });
+  Wire(popup, "ButtonsRoot/ShareButton", [self] {
+    if (self) self->ShareInvitation();
   });
   Wire(popup, "CoinMultiplyButton", [self, shown] {
     if (!self) return;

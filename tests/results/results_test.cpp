@@ -4,6 +4,7 @@
 #include "item_world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/services/clipboard.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -220,6 +221,27 @@ TEST_F(ResultsTest, BothFailPopupsLeadOutForFree) {
     auto* start = ui().StartPanel->GetComponent<platform::CanvasGroup>();
     EXPECT_EQ(grid->blocksRaycasts, c.toGrid);
     EXPECT_EQ(start->blocksRaycasts, !c.toGrid);
+  }
+}
+
+// The share buttons do something a player can see: an invitation naming the game goes to the
+// clipboard, and a tip says so.
+TEST_F(ResultsTest, TheShareButtonsCopyAnInvitationAndSaySo) {
+  auto* clipboard = player.engine().GetSubsystem<platform::Clipboard>();
+  ASSERT_NE(clipboard, nullptr);
+  for (bool challenge : {false, true}) {
+    SCOPED_TRACE(challenge ? "challenge" : "numbered");
+    clipboard->SetText("");
+    Decided(challenge ? 20 : 2, 3, 3, 1, challenge);
+    control().GameSuccess();
+    Click(Popup(ui().GameSuccessPanel), "ButtonsRoot/ShareButton");
+    EXPECT_NE(clipboard->GetText().find("Velloran"), std::string::npos) << clipboard->GetText();
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(TextOf(Dialogs()[0], "TipText"),
+              GameControl::GetTranslation("邀请已复制，快分享给朋友吧！"));
+    EXPECT_EQ(PopupCount(ui().GameSuccessPanel), 1) << "the win popup stays";
+    player.CloseDialogs();
+    ClearResults();
   }
 }
 
