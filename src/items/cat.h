@@ -39,10 +39,10 @@ class Cat final : public platform::Behaviour {
   /// time at rest): the tappable items glow after kHintAfter and every kHintRepeat after that;
   /// with nothing tappable left it is lost after kNothingLeftWait, with the cat tilted (at
   /// kUprightDegrees or more) after kTiltedRestWait.
-  static constexpr float kHintAfter = 3;
-  static constexpr float kHintRepeat = 2.5f;
+  static constexpr float kHintAfter = 2;
+  static constexpr float kHintRepeat = 2;
   static constexpr float kNothingLeftWait = 2;
-  static constexpr float kTiltedRestWait = 4;
+  static constexpr float kTiltedRestWait = 5;
   /// Angular speed (rad/s) below which a body counts as resting.
   static constexpr float kRestSpin = 0.3f;
 

@@ -72,7 +72,7 @@ void GameItem::PulseHint() {
     const float base = renderer->emission;
     platform::Tween::Value(*renderer, 0, 1, kHintSeconds,
                            [lit, base](float t) {
-                             if (lit) lit->emission = base + 0.6f * std::sin(t * 3.14159265f);
+                             if (lit) lit->emission = base + std::sin(t * 3.14159265f);
                            })
         .Ease(platform::Ease::Linear)
         .OnComplete([lit, base] {
