@@ -149,8 +149,8 @@ bool Cat::PileAtRest(const GameObject& level) {
     }
     // A body that has left the play area falls for ever and is no part of the pile.
     if (body->transform().position().y < below) continue;
-    if (glm::length(body->velocity()) >= kRestSpeed ||
-        glm::length(body->angularVelocity()) >= kRestSpin)
+    if (glm::length(body->velocity()) >= kStillSpeed ||
+        glm::length(body->angularVelocity()) >= kStillSpin)
       return false;
   }
   return true;

@@ -43,8 +43,10 @@ class Cat final : public platform::Behaviour {
   static constexpr float kHintRepeat = 2;
   static constexpr float kNothingLeftWait = 2;
   static constexpr float kTiltedRestWait = 5;
-  /// Angular speed (rad/s) below which a body counts as resting.
-  static constexpr float kRestSpin = 0.3f;
+  /// Speeds (m/s, rad/s) below which a body of the pile counts as still for the rest watch:
+  /// stricter than kRestSpeed, so that a cat creeping down a plank is left to land on its own.
+  static constexpr float kStillSpeed = 0.02f;
+  static constexpr float kStillSpin = 0.1f;
 
   /// The cat of the level in play.
   static platform::Ref<Cat> Instance;
