@@ -7,6 +7,7 @@
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
+#include "ui/ui_manager.h"
 
 namespace velloran {
 
@@ -77,8 +78,12 @@ void AdsManager::PlayRewardAd() {
   };
   AdsCountDown(true, 30, reward);
   MediationAds* bridge = MediationAds::Instance.get();
-  if (!bridge) return;
-  bridge->showRewardVideo();
+  if (!bridge || !bridge->showRewardVideo()) {
+    // The player asked for an ad and must hear that none came, rather than see nothing happen.
+    if (UiManager* ui = UiManager::Instance.get())
+      ui->ShowTips(GameControl::GetTranslation("广告还没准备好，请稍后再试"), false);
+    if (!bridge) return;
+  }
   bridge->OnReward = reward;
   bridge->rewardType = rewardType;
 }

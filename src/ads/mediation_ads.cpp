@@ -262,20 +262,21 @@ void MediationAds::loadRewardVideo() {
   service->LoadRewardedVideo(mPlacementId_rewardvideo_all, extras);
 }
 
-void MediationAds::showRewardVideo() {
+bool MediationAds::showRewardVideo() {
   platform::AdService* service = Service();
-  if (!service) return;
+  if (!service) return false;
   if (pausedForAd_) {
     // One full-screen ad at a time; a second show would fail and lift this one's pause.
     Log::Debug("ads: rewarded video not shown, an ad is on screen");
-    return;
+    return true;
   }
   if (service->IsRewardedVideoReady(mPlacementId_rewardvideo_all)) {
     Log::Debug("ads: showing rewarded video ", mPlacementId_rewardvideo_all);
     service->ShowRewardedVideo(mPlacementId_rewardvideo_all);
-  } else {
-    loadRewardVideo();
+    return true;
   }
+  loadRewardVideo();
+  return false;
 }
 
 void MediationAds::loadInterstitialAd() {

@@ -50,7 +50,9 @@ class MediationAds final : public platform::Behaviour {
   void Fields(platform::FieldVisitor& v) override;
 
   void loadRewardVideo();
-  void showRewardVideo();
+  /// False when no rewarded video could be shown (none loaded, or no ad service); a load is
+  /// asked for then.
+  bool showRewardVideo();
   void loadInterstitialAd();
   void showInterstitialAd();
   void loadBannerAd();

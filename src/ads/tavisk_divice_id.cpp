@@ -25,7 +25,9 @@ void TaviskDiviceId::OnEnable() {
   if (!text) return;
   const bool blank = std::all_of(diviceId.begin(), diviceId.end(),
                                  [](unsigned char c) { return std::isspace(c); });
-  text->text = blank ? "DiviceID: Null" : "DiviceID: " + diviceId;
+  // Without an id there is nothing to show or copy: the label stays empty and takes no tap.
+  text->text = blank ? "" : "DiviceID: " + diviceId;
+  text->raycastTarget = !blank;
 }
 
 void TaviskDiviceId::CopyDiviceId() {

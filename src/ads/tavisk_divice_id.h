@@ -1,6 +1,6 @@
 #pragma once
 // Shows the publisher's device id on a label and copies it to the clipboard (a button on the
-// same object, when there is one).
+// same object, when there is one); without an id the label is hidden.
 #include <string>
 
 #include "platform/core/behaviour.h"

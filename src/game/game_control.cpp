@@ -1,7 +1,9 @@
 // The record, creation, start-up and the per-frame work of the controller.
 #include "game/game_control.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "game/ref_helpers.h"
 #include "items/item_info.h"
@@ -13,7 +15,9 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/services/localization.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/popup.h"
 #include "platform/ui/text.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
@@ -31,6 +35,13 @@ std::vector<std::string> GameControl::PauseId;
 int GameControl::maxRankItemCount = 100;
 
 namespace {
+
+/// The panel is on screen and takes input (faded in all the way).
+bool ShownPanel(const GameObject& panel) {
+  auto* group = panel.GetComponent<platform::CanvasGroup>();
+  return panel.activeInHierarchy() && group && group->interactable && group->blocksRaycasts &&
+         group->alpha > 0.99f;
+}
 
 void SetPanelDirect(const platform::Ref<GameObject>& panel, bool shown) {
   if (!panel) return;
@@ -127,25 +138,60 @@ void GameControl::UpdateTimerText() {
 }
 
 void GameControl::UpdateBackKey() {
-  if (IsPause() || isEaspe) return;
   auto* input = engine().GetSubsystem<platform::Input>();
   if (!input || !input->backKeyDown()) return;
   UiManager* ui = UiManager::Instance.get();
   if (!ui) {
-    Log::Error("back key: no UiManager to ask whether to quit");
+    Log::Error("back key: no UiManager; nothing to go back from");
     return;
   }
+  // An ad on screen, or a screen change that blocks touches, takes no key either.
+  if (std::count(PauseId.begin(), PauseId.end(), "ads") ||
+      (ui->StopTouchPanel && ui->StopTouchPanel->activeInHierarchy()))
+    return;
+  // An open popup closes as its close button would; one without ignores the key.
+  if (platform::Popup* popup = platform::Popup::Topmost(scene())) {
+    popup->PressBack();
+    return;
+  }
+  if (IsPause()) return;
+  // A screen goes where its back button goes; in a level the menu button opens the pause menu.
+  const std::pair<const platform::Ref<GameObject>*, const char*> backButtons[] = {
+      {&ui->ItemInfoPanel, "Gaming/CloseButton"},
+      {&ui->ItemInfoPanel, "Default/CloseButton"},
+      {&ui->LeaderBoardPanel, "CloseButton"},
+      {&ui->ShopPanel, "BackButton"},
+      {&ui->CatRoomPanel, "BackButton"},
+      {&ui->ChooseLevelPanel, "BackButton"},
+      {&ui->GamePanel, "MenuButton"},
+  };
+  for (const auto& [panel, path] : backButtons) {
+    if (!*panel || !ShownPanel(**panel)) continue;
+    GameObject* go = (*panel)->Find(path);
+    auto* button = go && go->activeInHierarchy() ? go->GetComponent<platform::Button>() : nullptr;
+    if (!button) continue;
+    if (*panel == ui->GamePanel && !isGaming) return;
+    button->Click();
+    return;
+  }
+  // Only the main screen asks to quit; declining re-arms the key.
+  if (isEaspe || !ui->StartPanel || !ShownPanel(*ui->StartPanel)) return;
   isEaspe = true;
   platform::Ref<GameControl> self(this);
-  ui->ShowTips(GetTranslation("退出游戏？"), true, [self] {
-    if (!self) return;
-    if (auto* app = self->engine().GetSubsystem<platform::Application>()) {
-      app->Quit();
-    } else {
-      self->engine().RequestQuit();
-    }
-    self->isEaspe = false;
-  });
+  ui->ShowTips(
+      GetTranslation("退出游戏？"), true,
+      [self] {
+        if (!self) return;
+        if (auto* app = self->engine().GetSubsystem<platform::Application>()) {
+          app->Quit();
+        } else {
+          self->engine().RequestQuit();
+        }
+        self->isEaspe = false;
+      },
+      [self] {
+        if (self) self->isEaspe = false;
+      });
 }
 
 void GameControl::Fields(platform::FieldVisitor& v) {

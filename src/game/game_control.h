@@ -181,6 +181,9 @@ class GameControl final : public platform::Behaviour {
   void GameMenuOpen();
   void OpenChangeLanguagePanel();
   void CopyString(const std::string& str);
+  /// The win popups' share buttons: a short invitation naming the game goes to the clipboard,
+  /// and a tip says so.
+  void ShareInvitation();
   void ScreenshotShare();
   void SaveOneScreenshot();
   void ShareLastScreenshoot();
@@ -305,6 +308,7 @@ class GameControl final : public platform::Behaviour {
   void SetLastCoinAdsTime();
   /// The coin ad paid out: coin texts, stored time, the popup again and the tip.
   void CoinAdsReward();
+  /// Counts the wait down on the image's label in real time, then hides the image.
   platform::Routine HideCoinAdsWait(platform::Ref<platform::GameObject> image, double seconds);
 
   // Calls into parts of the game that arrive later; each says what it waits for

@@ -1,5 +1,6 @@
 // Coin ads: the add-coin popup, its ad and reward, the stored time of the last payout, and the
 // countdown entry points of the ad manager.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -91,7 +92,15 @@ void GameControl::AddCoinAdsButtonClick() {
 }
 
 platform::Routine GameControl::HideCoinAdsWait(platform::Ref<GameObject> image, double seconds) {
-  co_await platform::WaitForSecondsRealtime{static_cast<float>(seconds)};
+  const double end = clock().realtimeSinceStartup + seconds;
+  for (double left = seconds; left > 0; left = end - clock().realtimeSinceStartup) {
+    if (!image) co_return;
+    if (auto* label = image->GetComponentInChildren<platform::Text>())
+      label->text = ClockText(left);
+    // Wake at the next whole second shown, or at the end.
+    const double step = left - std::floor(left - 1e-6);
+    co_await platform::WaitForSecondsRealtime{static_cast<float>(std::max(step, 0.01))};
+  }
   if (image) image->SetActive(false);
 }
 

@@ -80,8 +80,11 @@ void GameControl::CheckAndSavePlayerName(const std::string& input) {
   LeaderBoard* board = LeaderBoard::Instance.get();
   if (!board) return;
   if (!LeaderBoard::IsValidPlayerName(input)) {
-    if (UiManager* ui = UiManager::Instance.get())
+    if (UiManager* ui = UiManager::Instance.get()) {
       ui->ShowTips(GetTranslation("用户名格式错误"), false);
+      // The refused name leaves the field with the message: it is not the name kept.
+      if (ui->PlayerNameInputField) ui->PlayerNameInputField->SetTextWithoutNotify("");
+    }
     board->playerName.clear();
     return;
   }

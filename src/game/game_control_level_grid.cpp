@@ -173,6 +173,8 @@ void GameControl::ShowChooseLevelFromLevel() {
   isRandomMood = false;
   SetStartItem();
   if (AudioManager::Instance) AudioManager::Instance->PlayMainBgm();
+  // The level just left may have paid coins; whichever screen comes next shows the balance.
+  RefreshGameCoinText();
 }
 
 }  // namespace velloran

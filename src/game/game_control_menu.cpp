@@ -91,6 +91,12 @@ void GameControl::CopyString(const std::string& str) {
   }
 }
 
+void GameControl::ShareInvitation() {
+  CopyString(GetTranslation("我在玩Velloran，帮猫咪平安落地，一起来玩吧！"));
+  if (UiManager* ui = UiManager::Instance.get())
+    ui->ShowTips(GetTranslation("邀请已复制，快分享给朋友吧！"), false);
+}
+
 // Sharing screenshots is not part of this game.
 void GameControl::ScreenshotShare() {}
 void GameControl::SaveOneScreenshot() {}

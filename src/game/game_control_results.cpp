@@ -149,6 +149,9 @@ void GameControl::GameSuccess() {
       if (self) self->NextLevel();
       Close(shown);
     });
+    Wire(popup, "ButtonsRoot/ShareButton", [self] {
+      if (self) self->ShareInvitation();
+    });
     Wire(popup, "CoinMultiplyButton", [self, shown] {
       if (!self) return;
       self->PlayResultAd(ResultAd::CoinMultiply, [self, shown] {
@@ -186,6 +189,9 @@ void GameControl::GameSuccess() {
   Wire(popup, "ButtonsRoot/NextButton", [self, shown] {
     if (self) self->NextLevel();
     Close(shown);
+  });
+  Wire(popup, "ButtonsRoot/ShareButton", [self] {
+    if (self) self->ShareInvitation();
   });
   Wire(popup, "CoinMultiplyButton", [self, shown] {
     if (!self) return;
@@ -225,6 +231,12 @@ void GameControl::GameFail() {
   });
   Wire(popup, "TargetButton", [self] {
     if (self) self->ShowLevelTarget();
+  });
+  // The way out of a failed level: free, and it uses no replay (the grid or, from a challenge
+  // level, the main screen).
+  Wire(popup, "LevelButton", [self, shown] {
+    if (self) self->ShowChooseLevelFromLevel();
+    Close(shown);
   });
 
   if (isRandomMood) {
@@ -267,13 +279,20 @@ void GameControl::ShowLevelTarget() {
   UiManager* ui = UiManager::Instance.get();
   const Ref<GameObject> panel = ui ? ui->GameMenuPanel : nullptr;
   const std::string count = std::to_string(gameItemCount);
+  GameObject* popup = nullptr;
   if (isRandomMood) {
-    GameObject* popup = OpenResultPopup(panel, "UI/RandomTargetPopup");
+    popup = OpenResultPopup(panel, "UI/RandomTargetPopup");
     SetText(popup, "Target2", "= " + count);
   } else {
-    GameObject* popup = OpenResultPopup(panel, "UI/TargetPopup");
+    popup = OpenResultPopup(panel, "UI/TargetPopup");
     SetText(popup, "Target2", "< " + count);
     SetText(popup, "Target3", "= " + count);
+  }
+  // Reading the goals during play must not cost time: the level waits as under the pause menu
+  // until the popup has gone.
+  if (popup && isGaming) {
+    GamePause("GameMenu");
+    popup->GetComponent<platform::Popup>()->onClosed.AddListener([] { GameResume("GameMenu"); });
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/game_control.h"
+#include "items/game_item.h"
 #include "items/game_item_root.h"
 #include "platform/assets/assets.h"
 #include "platform/core/engine.h"
@@ -85,7 +87,73 @@ void Cat::HitDeadly() {
 // caught here too (its rest check would otherwise wait for ever).
 void Cat::FixedUpdate() {
   if (isHitDie || !InPlay()) return;
-  if (transform().position().y < FallenHeight()) HitDeadly();
+  if (transform().position().y < FallenHeight()) {
+    HitDeadly();
+    return;
+  }
+  WatchStall();
+}
+
+// A cat caught lying on the pile, off the ground, would leave the level undecided for ever. Only
+// a level already at rest is watched: anything that moves, and every tap, starts the count again.
+void Cat::WatchStall() {
+  GameControl* control = GameControl::Instance.get();
+  GameItemRoot* root = GameItemRoot::Instance.get();
+  if (root && !listeningForTaps) {
+    listeningForTaps = true;
+    platform::Ref<Cat> self(this);
+    root->onClickGameItem.AddListener([self] {
+      if (self) self->tapsSeen += 1;
+    });
+  }
+  const bool watched = !isOnGround && control && !control->stopGameItemTouch &&
+                       control->gameStartTime != 0 && root && root->hasReady;
+  if (!watched || tapsSeen != tapsCounted || !PileAtRest(root->gameObject())) {
+    tapsCounted = tapsSeen;
+    stallSeconds = 0;
+    nextHintAt = kHintAfter;
+    return;
+  }
+  stallSeconds += clock().fixedDeltaTime;
+  std::vector<GameItem*> tappable;
+  for (GameItem* item : root->gameObject().GetComponentsInChildren<GameItem>()) {
+    if (!item->hasClick && !item->isRemoved() && !item->destroyQueued() &&
+        item->GetComponent<platform::Rigidbody>())
+      tappable.push_back(item);
+  }
+  const bool nothingLeft = tappable.empty() && stallSeconds >= kNothingLeftWait;
+  const bool lyingTilted = TiltDegrees() >= kUprightDegrees && stallSeconds >= kTiltedRestWait;
+  if (nothingLeft || lyingTilted) {
+    Log::Info("Cat: at rest off the ground for ", stallSeconds, " s with ",
+              nothingLeft ? "nothing left to tap" : "the cat tilted", "; the level is lost");
+    isHitDie = true;
+    EndPlay();
+    CancelInvoke("OnGround");
+    control->GameFail();
+    return;
+  }
+  if (!tappable.empty() && stallSeconds >= nextHintAt) {
+    nextHintAt += kHintRepeat;
+    for (GameItem* item : tappable) item->PulseHint();
+  }
+}
+
+bool Cat::PileAtRest(const GameObject& level) {
+  const float below = FallenHeight();
+  for (const platform::Rigidbody* body : level.GetComponentsInChildren<platform::Rigidbody>()) {
+    if (body->destroyQueued()) continue;
+    if (body->isKinematic()) {
+      // The cat carried by a mover is on its way somewhere.
+      if (&body->gameObject() == &gameObject()) return false;
+      continue;
+    }
+    // A body that has left the play area falls for ever and is no part of the pile.
+    if (body->transform().position().y < below) continue;
+    if (glm::length(body->velocity()) >= kStillSpeed ||
+        glm::length(body->angularVelocity()) >= kStillSpin)
+      return false;
+  }
+  return true;
 }
 
 float Cat::FallenHeight() {

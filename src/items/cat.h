@@ -35,6 +35,18 @@ class Cat final : public platform::Behaviour {
   /// Metres below the lowest ground or deadly zone of the level at which a falling cat has left
   /// the play area: nothing can catch it any more.
   static constexpr float kFallenBelow = 5;
+  /// A level whose pile has come to rest with the cat neither landed nor lost (seconds of game
+  /// time at rest): the tappable items glow after kHintAfter and every kHintRepeat after that;
+  /// with nothing tappable left it is lost after kNothingLeftWait, with the cat tilted (at
+  /// kUprightDegrees or more) after kTiltedRestWait.
+  static constexpr float kHintAfter = 2;
+  static constexpr float kHintRepeat = 2;
+  static constexpr float kNothingLeftWait = 2;
+  static constexpr float kTiltedRestWait = 5;
+  /// Speeds (m/s, rad/s) below which a body of the pile counts as still for the rest watch:
+  /// stricter than kRestSpeed, so that a cat creeping down a plank is left to land on its own.
+  static constexpr float kStillSpeed = 0.02f;
+  static constexpr float kStillSpin = 0.1f;
 
   /// The cat of the level in play.
   static platform::Ref<Cat> Instance;
@@ -69,12 +81,23 @@ class Cat final : public platform::Behaviour {
   /// The height below which the cat has left the play area, from the level's static scenery.
   float FallenHeight();
   void PlaceGroundEffect(const platform::Collision& collision);
+  /// One physics step of the watch over a pile at rest with the cat undecided.
+  void WatchStall();
+  /// The cat and every body still in the play area rest.
+  bool PileAtRest(const platform::GameObject& level);
 
   platform::Ref<platform::Rigidbody> rigidbody;
   bool isHitDie = false;
   bool isOnGround = false;
   bool fallenHeightKnown = false;
   float fallenHeight = 0;
+  /// Game time the pile has been at rest, undecided, since the last tap or movement.
+  float stallSeconds = 0;
+  float nextHintAt = kHintAfter;
+  /// Taps seen by the watch; a tap starts its count again.
+  int tapsSeen = 0;
+  int tapsCounted = 0;
+  bool listeningForTaps = false;
 };
 
 }  // namespace velloran

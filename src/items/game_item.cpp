@@ -1,6 +1,7 @@
 #include "items/game_item.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/game_control.h"
 #include "items/game_item_root.h"
@@ -11,6 +12,8 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/event_system.h"
 #include "ui/audio_manager.h"
 
@@ -60,6 +63,22 @@ void GameItem::DoStarEffect() {
     control->RefreshGameItemCountText();
   }
   SetItemDestroyEffect();
+}
+
+void GameItem::PulseHint() {
+  for (platform::MeshRenderer* renderer :
+       gameObject().GetComponentsInChildren<platform::MeshRenderer>()) {
+    platform::Ref<platform::MeshRenderer> lit(renderer);
+    const float base = renderer->emission;
+    platform::Tween::Value(*renderer, 0, 1, kHintSeconds,
+                           [lit, base](float t) {
+                             if (lit) lit->emission = base + std::sin(t * 3.14159265f);
+                           })
+        .Ease(platform::Ease::Linear)
+        .OnComplete([lit, base] {
+          if (lit) lit->emission = base;
+        });
+  }
 }
 
 void GameItem::ResetData() {

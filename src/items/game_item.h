@@ -38,6 +38,11 @@ class GameItem : public platform::Behaviour {
   void DoStarEffect();
   /// Its removal has begun: it is on its way out and counts for nothing more.
   bool isRemoved() const { return hasRemoved; }
+  /// Seconds of one hint glow.
+  static constexpr float kHintSeconds = 0.8f;
+  /// A glow that says "this can still be tapped": the item's own light rises and falls once.
+  /// Only its look changes, never its body.
+  void PulseHint();
 
   void Fields(platform::FieldVisitor& v) override;
 

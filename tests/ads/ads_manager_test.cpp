@@ -80,6 +80,8 @@ struct FailureCase {
   const char* name;
   std::function<void(platform::Settings&)> configure;
   bool closeEarly;
+  /// No ad could be shown: the player is told so, rather than seeing nothing happen.
+  bool saysNoAd = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -96,6 +98,13 @@ TEST_P(FailureTest, PaysNothingAndLeavesTheGameRunningAndAudible) {
   const int coins = w.control->GetCoinCount();
   int runs = 0;
   w.ads->PlayAd(RewardType::AddCoin, [&] { ++runs; });
+  const bool toldNoAd = w.TipText() == "广告还没准备好，请稍后再试";
+  EXPECT_EQ(toldNoAd, GetParam().saysNoAd) << w.TipText();
+  if (toldNoAd) {
+    EXPECT_FALSE(GameControl::IsPause()) << "the note does not stop the game";
+    w.Advance(0.3f);
+    w.Tap(*w.Dialogs().back()->Find("CloseButton"));
+  }
   w.Advance(0.3f);
   if (GetParam().closeEarly) w.CloseAd();
   w.Advance(3);
@@ -117,13 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, FailureTest,
     ::testing::Values(
         FailureCase{"ClosedEarly", [](platform::Settings&) {}, true},
-        FailureCase{"LoadFails", [](platform::Settings& s) { s.testAdsFailLoad = true; }, false},
-        FailureCase{"NoFill", [](platform::Settings& s) { s.testAdsFillRate = 0; }, false},
+        FailureCase{"LoadFails", [](platform::Settings& s) { s.testAdsFailLoad = true; }, false,
+                    true},
+        FailureCase{"NoFill", [](platform::Settings& s) { s.testAdsFillRate = 0; }, false, true},
         FailureCase{"ShowFails", [](platform::Settings& s) { s.testAdsFailShow = true; }, false},
         FailureCase{"FailsAfterStart",
                     [](platform::Settings& s) { s.testAdsFailAfterStart = true; }, false},
         FailureCase{"InitialisationFails",
-                    [](platform::Settings& s) { s.testAdsFailInitialization = true; }, false}),
+                    [](platform::Settings& s) { s.testAdsFailInitialization = true; }, false,
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdsRewardOnce, ADuplicateRewardEventPaysOnceAndMultipliesOnce) {

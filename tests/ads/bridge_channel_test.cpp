@@ -79,13 +79,15 @@ TEST(Bridge, AsksForConsentOnceInsideTheEuWhileItIsUndetermined) {
   }
 }
 
-TEST(DeviceId, TheLabelShowsTheIdOrNullAndTheButtonCopiesIt) {
+// Without an id the label is hidden: empty, and a tap on it copies nothing.
+TEST(DeviceId, TheLabelShowsTheIdOrHidesAndTheButtonCopiesIt) {
   struct Case {
     const char* id;
     const char* label;
+    const char* copied;
   };
-  for (const Case& c : {Case{"", "DiviceID: Null"}, Case{"  \t", "DiviceID: Null"},
-                        Case{"dev-42", "DiviceID: dev-42"}}) {
+  for (const Case& c : {Case{"", "", "before"}, Case{"  \t", "", "before"},
+                        Case{"dev-42", "DiviceID: dev-42", "dev-42"}}) {
     AdsWorld w;
     w.Build();
     TaviskDiviceId::diviceId = c.id;
@@ -96,9 +98,10 @@ TEST(DeviceId, TheLabelShowsTheIdOrNullAndTheButtonCopiesIt) {
     auto& id = go.AddComponent<TaviskDiviceId>();
     go.SetActive(true);
     EXPECT_EQ(id.text->text, c.label);
+    w.clipboard.SetText("before");
     w.Advance(0.1f);
     w.Tap(go);
-    EXPECT_EQ(w.clipboard.GetText(), c.id);
+    EXPECT_EQ(w.clipboard.GetText(), c.copied);
   }
   TaviskDiviceId::diviceId.clear();
 }

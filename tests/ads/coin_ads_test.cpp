@@ -82,6 +82,30 @@ TEST(CoinAds, APayoutAddsTheCoinsStoresTheTimeReopensWithTheWaitAndTips) {
   EXPECT_FALSE(WaitShown(popup));
 }
 
+// The wait after a payout is a real count-down of what is left of it, on the real clock.
+TEST(CoinAds, TheWaitCountsDownToTheOffer) {
+  AdsWorld w;
+  w.Build();
+  w.control->addCoinAdsWait = std::chrono::seconds{3};
+  w.control->AddCoinAdsButtonClick();
+  w.Tap(*CoinPopup(w)->Find("AddCoinAdsButton"));
+  w.Advance(0.5f);
+  ASSERT_NE(w.overlay(), nullptr);
+  w.WatchAndClose();
+  platform::GameObject* popup = CoinPopup(w);
+  ASSERT_NE(popup, nullptr);
+  auto shown = [&] {
+    return popup->Find("WaitCoinAdsImage")->GetComponentInChildren<platform::Text>()->text;
+  };
+  for (const char* expected : {"00:00:03", "00:00:02", "00:00:01"}) {
+    EXPECT_TRUE(WaitShown(popup));
+    EXPECT_EQ(shown(), expected);
+    w.Advance(1);
+  }
+  w.Advance(0.1f);
+  EXPECT_FALSE(WaitShown(popup)) << "the wait is over: the offer shows";
+}
+
 TEST(CoinAds, TheStoredTimeReadsBackAndAnUnreadableOneCountsAsNone) {
   struct Case {
     const char* stored;

@@ -287,18 +287,28 @@ TEST_F(LifecycleTest, TheBackKeyDoesNothingWhilePaused) {
   EXPECT_EQ(Dialogs().size(), 1u);
 }
 
-TEST_F(LifecycleTest, DecliningToQuitLeavesTheBackKeyQuiet) {
+// Declining closes the prompt and re-arms the key: the next press asks again. The key itself
+// declines as the close button does.
+TEST_F(LifecycleTest, DecliningToQuitReArmsTheBackKey) {
   BuildScene();
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "declined by the back key" : "declined by the close button");
+    PressBackKey();
+    ASSERT_EQ(Dialogs().size(), 1u);
+    Advance(0.3f);
+    if (byKey) {
+      PressBackKey();
+    } else {
+      Tap(*Dialogs()[0]->Find("CloseButton"));
+    }
+    Advance(0.5f);  // the dialog closes
+    EXPECT_EQ(tipsRoot->childCount(), 0u);
+    EXPECT_FALSE(engine.quitRequested());
+    EXPECT_FALSE(GameControl::IsPause());
+    EXPECT_FALSE(control->isEaspe);
+  }
   PressBackKey();
-  ASSERT_EQ(Dialogs().size(), 1u);
-  Advance(0.3f);
-  Tap(*Dialogs()[0]->Find("CloseButton"));
-  Advance(0.5f);  // the dialog closes
-  EXPECT_EQ(tipsRoot->childCount(), 0u);
-  EXPECT_FALSE(engine.quitRequested());
-  EXPECT_FALSE(GameControl::IsPause());
-  PressBackKey();
-  EXPECT_TRUE(Dialogs().empty());
+  EXPECT_EQ(Dialogs().size(), 1u) << "asked again";
 }
 
 TEST_F(LifecycleTest, TheInLevelMenuPausesUntilAChoice) {

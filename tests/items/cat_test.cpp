@@ -1,6 +1,8 @@
 // The cat decides the level: landing upright or tilted, deadly zones, hazards, movers.
 #include "item_world.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace velloran::testing {
 namespace {
@@ -266,6 +268,86 @@ TEST_F(CatTest, AMoverCarriesTheCatUprightUntilItHasLanded) {
   Cat::Instance->CatMovePosition({-2, 3, 0});
   Advance(0.3f);
   EXPECT_LT(glm::distance(cat.transform().position(), landed), 0.2f) << "no moving after landing";
+}
+
+// A pile at rest with the cat neither landed nor lost is not left undecided: the items that can
+// still be tapped glow after a while; the level is lost once the cat has lain tilted at rest for a
+// few seconds, or once nothing tappable is left. A cat sitting upright with something left to tap
+// waits for the player as long as it takes.
+TEST_F(CatTest, AnUndecidedPileAtRestFirstPointsAtWhatIsLeftThenLoses) {
+  struct Case {
+    const char* name;
+    float tilt;
+    bool itemLeft;
+    float decidedAfter;  // seconds after the release; 0: never
+  };
+  for (const Case& c : {Case{"tilted, an item left", 30, true, Cat::kTiltedRestWait},
+                        Case{"upright, an item left", 0, true, 0},
+                        Case{"upright, nothing left", 0, false, Cat::kNothingLeftWait},
+                        Case{"tilted, nothing left", 30, false, Cat::kNothingLeftWait}}) {
+    SCOPED_TRACE(c.name);
+    BeginPlay();
+    GameObject& root = NewLevel();
+    // A ledge that is not ground: the cat rests on it, off the ground.
+    GameObject& ledge = scene().CreateGameObject("Ledge", &root);
+    ledge.transform().SetPosition({0, 0.5f, 0});
+    ledge.AddComponent<platform::BoxCollider>().SetSize({1.4f, 1, 1.4f});
+    GameObject& cat = CatAt(root, {0, 1.02f, 0}, c.tilt);
+    cat.GetComponent<Rigidbody>()->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
+    if (c.itemLeft) {
+      GameObject& box = Box(root, "Box", {3, 0.5f, 0});
+      box.AddComponent<platform::MeshRenderer>();
+    }
+    Release(root);
+    player.CloseDialogs();
+    const float released = control().gameStartTime;
+    ASSERT_GT(released, 0);
+    float glowAt = 0, decidedAt = 0;
+    for (int frame = 0; frame < 60 * 12 && decidedAt == 0; ++frame) {
+      player.engine().Frame();
+      const float t = player.engine().clock().time - released;
+      if (player.outcome() != Outcome::Pending) decidedAt = t;
+      if (GameObject* box = scene().Find("ItemPosition/TestLevel/1 (2)/Box"); box && glowAt == 0)
+        if (box->GetComponent<platform::MeshRenderer>()->emission > 0) glowAt = t;
+    }
+    if (c.decidedAfter == 0) {
+      EXPECT_EQ(decidedAt, 0) << "waits for the player";
+      EXPECT_TRUE(control().isGaming);
+    } else {
+      EXPECT_EQ(player.outcome(), Outcome::Lost);
+      // Counted from the moment the pile came to rest, a moment after the release.
+      EXPECT_GE(decidedAt, c.decidedAfter);
+      EXPECT_LT(decidedAt, c.decidedAfter + 1);
+      EXPECT_TRUE(control().stopGameItemTouch);
+      EXPECT_NEAR(control().gameTime, decidedAt, 0.05f) << "the timer stopped at the decision";
+    }
+    if (c.itemLeft && (c.decidedAfter == 0 || c.decidedAfter > Cat::kHintAfter + 0.5f)) {
+      EXPECT_GE(glowAt, Cat::kHintAfter);
+      EXPECT_LT(glowAt, Cat::kHintAfter + 1) << "the item left glows";
+    }
+    ClearResults();
+  }
+}
+
+// Each tap starts the count again, even one that leaves the pile at rest.
+TEST_F(CatTest, ATapStartsTheRestCountAgain) {
+  BeginPlay();
+  GameObject& root = NewLevel();
+  GameObject& ledge = scene().CreateGameObject("Ledge", &root);
+  ledge.transform().SetPosition({0, 0.5f, 0});
+  ledge.AddComponent<platform::BoxCollider>().SetSize({1.4f, 1, 1.4f});
+  GameObject& cat = CatAt(root, {0, 1.02f, 0}, 30);
+  cat.GetComponent<Rigidbody>()->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
+  Box(root, "Near", {3, 0.5f, 0});
+  Box(root, "Far", {-3, 0.5f, 0});
+  Release(root);
+  player.CloseDialogs();
+  Advance(Cat::kTiltedRestWait - 1);
+  ASSERT_TRUE(player.TapItem("Near"));
+  Advance(Cat::kTiltedRestWait - 0.5f);
+  EXPECT_EQ(player.outcome(), Outcome::Pending) << "the tap began a new count";
+  Advance(1.5f);
+  EXPECT_EQ(player.outcome(), Outcome::Lost);
 }
 
 }  // namespace

@@ -234,10 +234,12 @@ TEST_F(LeaderboardTest, TheNamePanelProposesANameAndRefusesBadOnes) {
   EXPECT_EQ(board->playerName, proposed);
 
   control->ShowNameInputPanel();  // shown again: still one end-of-edit handler
-  field.onEndEdit.Invoke("bad name");
+  field.SetText("bad name");
+  field.onEndEdit.Invoke(field.text());
   ASSERT_EQ(Dialogs().size(), 1u);
   EXPECT_EQ(TopTip(), "用户名格式错误");
   EXPECT_EQ(board->playerName, "");
+  EXPECT_EQ(field.text(), "") << "the refused name leaves the field with the message";
   control->CloseNameInputPanel();
   EXPECT_EQ(TopTip(), "请输入用户名");
   EXPECT_TRUE(ui->NameInputPanel->activeSelf());

@@ -1,12 +1,18 @@
 // Deciding a level: rating, coins, records, the result popups' buttons and the ad rewards.
+#include <functional>
+
 #include "item_world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/services/clipboard.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "room/cat_date.h"
+#include "room/cat_repletion_slider.h"
 
 namespace velloran::testing {
 namespace {
@@ -184,6 +190,61 @@ TEST_F(ResultsTest, AFailOffersReplayTargetsAndASkipThatAnAdEarns) {
   EXPECT_TRUE(control().isGaming);
 }
 
+// A failed level is no dead end: its popup leads back to the grid (a challenge level to the main
+// screen) for nothing, and the replays are left as they were.
+TEST_F(ResultsTest, BothFailPopupsLeadOutForFree) {
+  struct Case {
+    bool challenge;
+    const char* popup;
+    bool toGrid;
+  };
+  for (const Case& c : {Case{false, "FailPopup", true}, Case{true, "RandomFailPopup", false}}) {
+    SCOPED_TRACE(c.popup);
+    Decided(6, 4, 1, 5, c.challenge);
+    GameControl::replayCount = 5;
+    const int coins = Coins();
+    control().GameFail();
+    GameObject* popup = Popup(ui().GameFailPanel);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->name, c.popup);
+    Click(popup, "LevelButton");
+    Advance(0.5f);
+    EXPECT_EQ(PopupCount(ui().GameFailPanel), 0) << "the popup closed";
+    EXPECT_FALSE(control().isGaming);
+    EXPECT_FALSE(control().isRandomMood);
+    EXPECT_EQ(GameControl::replayCount, 5) << "no replay used";
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(control().chooseLevelCamera->activeSelf(), c.toGrid);
+    EXPECT_EQ(control().startCamera->activeSelf(), !c.toGrid);
+    EXPECT_FALSE(control().gameCamera->activeSelf());
+    auto* grid = ui().ChooseLevelPanel->GetComponent<platform::CanvasGroup>();
+    auto* start = ui().StartPanel->GetComponent<platform::CanvasGroup>();
+    EXPECT_EQ(grid->blocksRaycasts, c.toGrid);
+    EXPECT_EQ(start->blocksRaycasts, !c.toGrid);
+  }
+}
+
+// The share buttons do something a player can see: an invitation naming the game goes to the
+// clipboard, and a tip says so.
+TEST_F(ResultsTest, TheShareButtonsCopyAnInvitationAndSaySo) {
+  auto* clipboard = player.engine().GetSubsystem<platform::Clipboard>();
+  ASSERT_NE(clipboard, nullptr);
+  for (bool challenge : {false, true}) {
+    SCOPED_TRACE(challenge ? "challenge" : "numbered");
+    clipboard->SetText("");
+    Decided(challenge ? 20 : 2, 3, 3, 1, challenge);
+    control().GameSuccess();
+    Click(Popup(ui().GameSuccessPanel), "ButtonsRoot/ShareButton");
+    EXPECT_NE(clipboard->GetText().find("Velloran"), std::string::npos) << clipboard->GetText();
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(TextOf(Dialogs()[0], "TipText"),
+              GameControl::GetTranslation("邀请已复制，快分享给朋友吧！"));
+    EXPECT_EQ(PopupCount(ui().GameSuccessPanel), 1) << "the win popup stays";
+    player.CloseDialogs();
+    ClearResults();
+  }
+}
+
 TEST_F(ResultsTest, AnEarnedSkipNotTakenWaitsForTheNextFailure) {
   Decided(3, 4, 1, 5);
   control().GameFail();
@@ -207,8 +268,20 @@ TEST_F(ResultsTest, TheTargetsPopupShowsTheItemCount) {
   EXPECT_EQ(popup->name, "TargetPopup");
   EXPECT_EQ(TextOf(popup, "Target2"), "< 6");
   EXPECT_EQ(TextOf(popup, "Target3"), "= 6");
-  EXPECT_FALSE(GameControl::IsPause());
+  EXPECT_TRUE(GameControl::IsPause()) << "reading the goals in play stops the clock";
+  const float pausedAt = player.engine().clock().time;
+  Advance(1);
+  EXPECT_EQ(player.engine().clock().time, pausedAt);
   popup->GetComponent<platform::Popup>()->Close();
+  Advance(0.5f);
+  EXPECT_FALSE(GameControl::IsPause());
+  EXPECT_GT(player.engine().clock().time, pausedAt);
+
+  // From a decided level (the fail popup's goal button) there is no clock to stop.
+  control().isGaming = false;
+  control().ShowLevelTarget();
+  EXPECT_FALSE(GameControl::IsPause());
+  Popup(ui().GameMenuPanel)->GetComponent<platform::Popup>()->Close();
   Advance(0.5f);
 
   control().isRandomMood = true;
@@ -257,6 +330,117 @@ TEST_F(ResultsTest, AChallengeIsWonOnlyWithEveryItemCleared) {
     EXPECT_TRUE(popup->Find("CoinMultiplyButton/Disable")->activeSelf());
     EXPECT_FALSE(popup->Find("CoinMultiplyButton")->GetComponent<platform::Button>()->interactable);
     EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), "1400");
+  }
+}
+
+// Numbers on screen are the stored numbers, whichever way the player arrives at a screen. Each way
+// begins with something that changes a stored number (a win pays coins, a level start costs
+// satiety, a replay is used) and ends on a screen whose labels are then read.
+TEST_F(ResultsTest, EveryWayOfArrivingShowsTheStoredNumbers) {
+  enum class Screen { Main, Grid, Level, CatRoom, Shop };
+  struct Way {
+    const char* name;
+    Screen screen;
+    std::function<void()> go;
+  };
+  GameObject* canvas = scene().Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  auto win = [&](bool challenge) {
+    Decided(challenge ? 20 : 2, 4, 4, 1, challenge);
+    control().GameSuccess();
+    return Popup(ui().GameSuccessPanel);
+  };
+  auto fail = [&](bool challenge) {
+    Decided(3, 4, 1, 5, challenge);
+    control().GameFail();
+    return Popup(ui().GameFailPanel);
+  };
+  auto tap = [&](const char* path) {
+    Advance(0.2f);  // panels take input once faded in
+    Click(canvas, path);
+    Advance(0.5f);
+  };
+  const Way ways[] = {
+      {"challenge win, Home", Screen::Main, [&] { Click(win(true), "ButtonsRoot/LevelButton"); }},
+      {"challenge fail, Home", Screen::Main, [&] { Click(fail(true), "LevelButton"); }},
+      {"win, Levels", Screen::Grid, [&] { Click(win(false), "ButtonsRoot/LevelButton"); }},
+      {"win, Levels, Back", Screen::Main,
+       [&] {
+         Click(win(false), "ButtonsRoot/LevelButton");
+         tap("ChooseLevelPanel/BackButton");
+       }},
+      {"fail, Levels", Screen::Grid, [&] { Click(fail(false), "LevelButton"); }},
+      {"win, Replay", Screen::Level, [&] { Click(win(false), "ButtonsRoot/ReplayButton"); }},
+      {"fail, Replay", Screen::Level, [&] { Click(fail(false), "ReplayButton"); }},
+      {"win, Next, menu Home", Screen::Main,
+       [&] {
+         Click(win(false), "ButtonsRoot/NextButton");
+         tap("GamePanel/MenuButton");
+         Click(Popup(ui().GameMenuPanel), "LevelButton");
+       }},
+      {"challenge win, Home, cat room", Screen::CatRoom,
+       [&] {
+         Click(win(true), "ButtonsRoot/LevelButton");
+         tap("StartPanel/CatRoomButton");
+       }},
+      {"challenge win, Home, shop", Screen::Shop,
+       [&] {
+         Click(win(true), "ButtonsRoot/LevelButton");
+         tap("StartPanel/ShopButton");
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.go();
+    Advance(0.5f);
+    const std::string coins = std::to_string(Coins());
+    const int replays = prefs().GetInt("ReplayCount", -1);
+    EXPECT_EQ(replays, GameControl::replayCount);
+    for (const auto& label : ui().replayCountTexts) EXPECT_EQ(label->text, std::to_string(replays));
+    switch (way.screen) {
+      case Screen::Main:
+        EXPECT_TRUE(control().startCamera->activeSelf());
+        EXPECT_EQ(ui().CoinCountText->text, coins);
+        break;
+      case Screen::Grid: {
+        EXPECT_TRUE(control().chooseLevelCamera->activeSelf());
+        const auto entries = ui().levelItemRoot->children();
+        ASSERT_GT(entries.size(), 3u);
+        for (int level = 0; level < 4; ++level) {
+          SCOPED_TRACE(level);
+          const int stars = control().GetLevelStar(level);
+          GameObject* entry = entries[static_cast<size_t>(level)];
+          EXPECT_EQ(entry->name, stars < 0    ? "LockedLevelItem"
+                                 : stars == 0 ? "UnPassedLevelItem"
+                                              : "PassedLevelItem");
+          for (int s = 1; s <= 3 && stars > 0; ++s)
+            EXPECT_EQ(ColorOf(entry, ("Star" + std::to_string(s)).c_str()),
+                      control().starColor[s <= stars ? 0 : 1]);
+        }
+        break;
+      }
+      case Screen::Level:
+        EXPECT_TRUE(control().isGaming);
+        break;
+      case Screen::CatRoom: {
+        EXPECT_TRUE(control().catRoomCamera->activeSelf());
+        EXPECT_EQ(ui().catRoomCountText->text, coins);
+        auto* bar = ui().CatRepletion->GetComponent<CatRepletionSlider>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FLOAT_EQ(bar->progressImage->fillAmount,
+                        CatDate::GetCatFeedData(prefs()).GetCurRepletion() / 100.0f);
+        control().CloseCatRoomPanel();
+        break;
+      }
+      case Screen::Shop:
+        EXPECT_TRUE(control().shopCamera->activeSelf());
+        EXPECT_EQ(ui().ShopCoinCountText->text, coins);
+        control().CloseShopPanel();
+        break;
+    }
+    player.CloseDialogs();  // the cat room's first-visit tip
+    ClearResults();
+    Advance(0.5f);
   }
 }
 

@@ -55,6 +55,10 @@ void Button::OnPressInsideChanged(bool inside) {
 }
 
 void Button::OnClick(const PointerEvent&) {
+  Click();
+}
+
+void Button::Click() {
   if (!IsInteractable()) return;
   // A listener may destroy the button's object: keep this component (and its signal) alive
   // until the listeners are done, and work on a copy of the persistent list.

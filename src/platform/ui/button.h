@@ -41,6 +41,10 @@ class Button final : public Behaviour, public PointerHandler {
   bool IsInteractable() const;
   bool isPressed() const { return pressed_; }
 
+  /// Clicks the button as a tap on it would (content listeners, the sound, onClick), when it is
+  /// interactable; for keys that stand for a button (the back key). Main thread.
+  void Click();
+
   bool HandlesPress() const override { return true; }
   void OnPress(const PointerEvent& e) override;
   void OnRelease(const PointerEvent& e) override;

@@ -18,6 +18,19 @@ GameObject* Popup::backdrop() const {
   return backdrop_.get();
 }
 
+void Popup::PressBack() {
+  if (Button* button = backButton.get(); button && button->gameObject().activeInHierarchy())
+    button->Click();
+}
+
+Popup* Popup::Topmost(Scene& scene) {
+  Popup* top = nullptr;
+  for (Popup* popup : scene.FindObjectsOfType<Popup>())
+    if (popup->isOpen() && !popup->destroyQueued() && !popup->gameObject().destroyQueued())
+      top = popup;
+  return top;
+}
+
 void Popup::Awake() {
   WireCloseButtons();
 }
@@ -130,6 +143,7 @@ void Popup::Fields(FieldVisitor& v) {
   v.Field("backdropColor", backdropColor);
   v.Field("closeOnBackdropTap", closeOnBackdropTap);
   v.Field("closeButtons", closeButtons);
+  v.Field("backButton", backButton);
 }
 
 }  // namespace platform

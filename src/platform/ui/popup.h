@@ -12,6 +12,7 @@
 namespace platform {
 
 class CanvasGroup;
+class Scene;
 
 /// A dialog that opens with a short scale-and-fade over a darkened backdrop of its own and, when
 /// closed, plays it backwards and destroys its object. Animations run on unscaled time, so
@@ -30,6 +31,9 @@ class Popup final : public Behaviour {
   /// Buttons that close it, wired when it wakes and again on Open (as content listeners, which
   /// run before code's).
   std::vector<Ref<Button>> closeButtons;
+  /// The button the back key presses while this is the topmost popup (its close button); none:
+  /// the key does nothing while it is open.
+  Ref<Button> backButton;
 
   /// After the closing animation, just before the object is destroyed.
   Signal<> onClosed;
@@ -43,6 +47,11 @@ class Popup final : public Behaviour {
   bool isClosing() const { return closing_; }
   /// The backdrop object while there is one.
   GameObject* backdrop() const;
+  /// The back key: presses `backButton` if it can be pressed now. Main thread.
+  void PressBack();
+  /// The open popup drawn over every other one (the last in scene order), or null; closing ones
+  /// do not count.
+  static Popup* Topmost(Scene& scene);
 
   void Awake() override;
   void OnEnable() override;

@@ -55,5 +55,32 @@ TEST(HeadlessPlay, AScriptWithLinesOutOfOrderStopsTheRunAndSaysWhy) {
   EXPECT_NE(text.find("input script refused"), std::string::npos) << text;
 }
 
+// The back key goes back one step and the fail popup leads out: the script's taps only find their
+// controls if each key press and the popup's way to the grid went where they should, and the game
+// ends through the quit prompt asked for the second time, long before the frame limit.
+TEST(HeadlessPlay, TheBackKeyGoesBackOneStepAndAFailedLevelLeadsToTheGrid) {
+  const fs::path dir = FreshDataDir("headless-back-key");
+  const fs::path log = dir / "log.txt";
+  const fs::path frames = dir / "frames.tsv";
+  ASSERT_EQ(RunGame(dir,
+                    "--headless --frames 3600 --frame-log \"" + frames.string() + "\" --script " +
+                        Script("back_key_flow.txt"),
+                    log),
+            0);
+  ExpectNoSkippedLines(log);
+  const StoredPrefs stored = ReadStore(dir);
+  ASSERT_TRUE(stored.contains("LS0"));
+  EXPECT_EQ(stored.at("LS0").value, "0") << "level 1 was lost, not won";
+  EXPECT_FALSE(stored.contains("LS1"));
+  ASSERT_TRUE(stored.contains("ReplayCount"));
+  EXPECT_EQ(stored.at("ReplayCount").value, "10") << "leaving by the fail popup uses no replay";
+  std::ifstream in(frames);
+  ASSERT_TRUE(in) << frames;
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_GT(lines, 24 * 60) << "ran to the last scripted tap";
+  EXPECT_LT(lines, 27 * 60) << "quit through the prompt, not at the frame limit";
+}
+
 }  // namespace
 }  // namespace velloran::e2e
