@@ -45,6 +45,7 @@
 #include "ui/open_url.h"
 #include "ui/play_sound.h"
 #include "ui/scale_animation.h"
+#include "ui/settings_panel.h"
 #include "ui/time_recorder.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_scroll_control.h"
@@ -67,6 +68,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<TimeRecorder>("TimeRecorder");
   registry.Register<VersonText>("VersonText");
   registry.Register<PlaySound>("PlaySound");
+  registry.Register<SettingsPanel>("SettingsPanel");
   registry.Register<OpenUrl>("OpenUrl");
   registry.Register<EmptyRaycast>("EmptyRaycast");
   registry.Register<GuideArrow>("GuideArrow");
