@@ -92,8 +92,8 @@ void ResultCelebration::React(bool hop) {
           r->SetAnchoredPosition(rest + glm::vec2(0, height));
         } else {
           // Sinks a little and shakes its head, slowing down.
-          r->SetAnchoredPosition(rest - glm::vec2(0, 18 * std::min(u * 4, 1.0f)));
-          const float shake = glm::radians(10.0f) * std::sin(3 * kTwoPi * u) * (1 - u);
+          r->SetAnchoredPosition(rest - glm::vec2(0, 26 * std::min(u * 4, 1.0f)));
+          const float shake = glm::radians(15.0f) * std::sin(3 * kTwoPi * u) * (1 - u);
           target->transform().SetLocalRotation(turn * glm::angleAxis(shake, glm::vec3(0, 0, 1)));
         }
       })
