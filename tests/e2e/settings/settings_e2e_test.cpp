@@ -51,38 +51,43 @@ class SettingsEndToEnd : public ::testing::Test {
   static inline StoredPrefs afterFirst_;
 };
 
-TEST_F(SettingsEndToEnd, SwitchesAreStoredAndSilenceTheirChannelAtOnce) {
-  ASSERT_EQ(exitCodes_[0], 0);
-  ExpectNoSkippedLines(dir_ / "run0" / "log.txt");
-  EXPECT_EQ(afterFirst_["MusicOn"].value, "1") << "turned off, then on again from the pause menu";
-  EXPECT_EQ(afterFirst_["SoundOn"].value, "0");
-  EXPECT_EQ(afterFirst_["Language"].value, "en");
+// One test for both runs: ctest runs each test in a process of its own, side by side, and two
+// processes sharing the runs' folder would remove it under each other.
+TEST_F(SettingsEndToEnd, SwitchesAreStoredSilenceTheirChannelAtOnceAndHoldOverARestart) {
+  {
+    SCOPED_TRACE("the first run");
+    ASSERT_EQ(exitCodes_[0], 0);
+    ExpectNoSkippedLines(dir_ / "run0" / "log.txt");
+    EXPECT_EQ(afterFirst_["MusicOn"].value, "1") << "turned off, then on again from the pause menu";
+    EXPECT_EQ(afterFirst_["SoundOn"].value, "0");
+    EXPECT_EQ(afterFirst_["Language"].value, "en");
 
-  const Mix mix(dir_ / "run0" / "mix.wav");
-  ASSERT_TRUE(mix.ok());
-  ASSERT_GT(mix.length(), 20.5f);
-  EXPECT_GT(mix.Loudness(5.0, 5.9), 0.01) << "the menu theme before any switch";
-  // Music off at 7.0: only the button's own click is left, and it is over by 7.2.
-  EXPECT_EQ(mix.Loudness(7.2, 7.9), 0) << "music off is silent at once";
-  // Sound off at 8.0 (its own click is cut in the same frame): the language, the grid, the
-  // level, a tapped item, the pause menu are all silent until the music comes back.
-  EXPECT_EQ(mix.Loudness(8.05, 18.45), 0);
-  EXPECT_GT(mix.Loudness(18.6, 20.5), 0.01) << "music on from the pause menu, heard at once";
-}
+    const Mix mix(dir_ / "run0" / "mix.wav");
+    ASSERT_TRUE(mix.ok());
+    ASSERT_GT(mix.length(), 20.5f);
+    EXPECT_GT(mix.Loudness(5.0, 5.9), 0.01) << "the menu theme before any switch";
+    // Music off at 7.0: only the button's own click is left, and it is over by 7.2.
+    EXPECT_EQ(mix.Loudness(7.2, 7.9), 0) << "music off is silent at once";
+    // Sound off at 8.0 (its own click is cut in the same frame): the language, the grid, the
+    // level, a tapped item, the pause menu are all silent until the music comes back.
+    EXPECT_EQ(mix.Loudness(8.05, 18.45), 0);
+    EXPECT_GT(mix.Loudness(18.6, 20.5), 0.01) << "music on from the pause menu, heard at once";
+  }
+  {
+    SCOPED_TRACE("the restart");
+    ASSERT_EQ(exitCodes_[1], 0);
+    ExpectNoSkippedLines(dir_ / "run1" / "log.txt");
+    const StoredPrefs stored = ReadStore(dir_ / "data");
+    EXPECT_EQ(stored.at("Language").value, "en") << "--lang zh is this run's only, not stored";
+    EXPECT_EQ(stored.at("SoundOn").value, "0");
+    EXPECT_EQ(stored.at("MusicOn").value, "0");
 
-TEST_F(SettingsEndToEnd, TheChoicesHoldOverARestart) {
-  ASSERT_EQ(exitCodes_[1], 0);
-  ExpectNoSkippedLines(dir_ / "run1" / "log.txt");
-  const StoredPrefs stored = ReadStore(dir_ / "data");
-  EXPECT_EQ(stored.at("Language").value, "en") << "--lang zh is this run's only, not stored";
-  EXPECT_EQ(stored.at("SoundOn").value, "0");
-  EXPECT_EQ(stored.at("MusicOn").value, "0");
-
-  const Mix mix(dir_ / "run1" / "mix.wav");
-  ASSERT_TRUE(mix.ok());
-  EXPECT_GT(mix.Loudness(5.0, 5.9), 0.01) << "music was left on: the theme plays";
-  // With the music off at 7.0, the taps after it make no sound: sound stayed off.
-  EXPECT_EQ(mix.Loudness(7.05, 10.9), 0);
+    const Mix mix(dir_ / "run1" / "mix.wav");
+    ASSERT_TRUE(mix.ok());
+    EXPECT_GT(mix.Loudness(5.0, 5.9), 0.01) << "music was left on: the theme plays";
+    // With the music off at 7.0, the taps after it make no sound: sound stayed off.
+    EXPECT_EQ(mix.Loudness(7.05, 10.9), 0);
+  }
 }
 
 }  // namespace
