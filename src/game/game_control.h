@@ -180,6 +180,8 @@ class GameControl final : public platform::Behaviour {
 
   void GameMenuOpen();
   void OpenChangeLanguagePanel();
+  /// Music, sound and language, over whatever is shown (the main screen or the pause menu).
+  void OpenSettingsPanel();
   void CopyString(const std::string& str);
   /// The win popups' share buttons: a short invitation naming the game goes to the clipboard,
   /// and a tip says so.

@@ -24,6 +24,7 @@ const std::map<std::string, Operation>& Operations() {
       {"GameCameraRight", [](GameControl& c, const std::string&) { c.GameCameraRight(); }},
       {"OpenChangeLanguagePanel",
        [](GameControl& c, const std::string&) { c.OpenChangeLanguagePanel(); }},
+      {"OpenSettingsPanel", [](GameControl& c, const std::string&) { c.OpenSettingsPanel(); }},
       {"CopyString", [](GameControl& c, const std::string& text) { c.CopyString(text); }},
       {"Restart", [](GameControl& c, const std::string&) { c.Restart(); }},
       {"NextLevel", [](GameControl& c, const std::string&) { c.NextLevel(); }},

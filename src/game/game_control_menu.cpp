@@ -1,4 +1,4 @@
-// The in-level menu, the language popup, the clipboard and the screenshot buttons.
+// The in-level menu, the language and settings popups, the clipboard and the screenshot buttons.
 #include <functional>
 
 #include "game/game_control.h"
@@ -79,6 +79,10 @@ void GameControl::GameMenuOpen() {
 
 void GameControl::OpenChangeLanguagePanel() {
   OpenMenuPopup("UI/LanguagePopup");
+}
+
+void GameControl::OpenSettingsPanel() {
+  OpenMenuPopup("UI/SettingsPopup");
 }
 
 void GameControl::CopyString(const std::string& str) {

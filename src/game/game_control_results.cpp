@@ -1,5 +1,5 @@
-// Deciding a level: the star rating, the coins, the record, the result popups and the rewarded
-// ads offered on them, and the targets popup.
+// Deciding a level: the star rating, the coins, the record, the result popups (and their
+// celebration) and the rewarded ads offered on them, and the targets popup.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,6 +17,7 @@
 #include "platform/ui/popup.h"
 #include "platform/ui/text.h"
 #include "ui/audio_manager.h"
+#include "ui/result_celebration.h"
 #include "ui/ui_manager.h"
 
 namespace velloran {
@@ -61,6 +62,10 @@ void SetActive(GameObject* popup, const char* path, bool active) {
 void SetColor(GameObject* popup, const char* path, const glm::vec4& color) {
   GameObject* go = Child(popup, path);
   if (auto* image = go ? go->GetComponent<platform::Image>() : nullptr) image->color = color;
+}
+
+ResultCelebration* CelebrationOf(GameObject* popup) {
+  return popup ? popup->GetComponent<ResultCelebration>() : nullptr;
 }
 
 /// Closes the popup if it is still there.
@@ -163,6 +168,8 @@ void GameControl::GameSuccess() {
     levelAddCoin = ChallengeWinCoins(curLevel, clickItemCount);
     SetText(popup, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
     AddCoin(levelAddCoin);
+    if (ResultCelebration* celebration = CelebrationOf(popup))
+      celebration->Celebrate(0, levelAddCoin);
     if (board) board->SetLevelRank(rank + 1);
     // The next challenge level is drawn now, not when the popup is left: a game killed on the
     // popup must not offer the won level again for a second count.
@@ -210,6 +217,8 @@ void GameControl::GameSuccess() {
   SetColor(popup, "LeftStar/Star", starColor[0]);
   SetColor(popup, "MiddleStar/Star", starColor[rating >= 2 ? 0 : 1]);
   SetColor(popup, "RightStar/Star", starColor[rating == 3 ? 0 : 1]);
+  if (ResultCelebration* celebration = CelebrationOf(popup))
+    celebration->Celebrate(rating, levelAddCoin);
 
   SaveLevelStar(curLevel, rating);
   SaveLevelStar(curLevel + 1, 0);
@@ -273,6 +282,7 @@ void GameControl::GameFail() {
     ReportLevelAnalytics(&AnalyticsManager::FailLevel);
   }
   SetText(popup, "ReplayButton/ReplayCount", std::to_string(replayCount));
+  if (ResultCelebration* celebration = CelebrationOf(popup)) celebration->Commiserate();
 }
 
 void GameControl::ShowLevelTarget() {
@@ -305,6 +315,8 @@ void GameControl::LevelCoinMultiplyReward(const Ref<GameObject>& popup) {
     if (GameObject* buttons = Child(go, "ButtonsRoot"))
       buttons->transform().SetPosition(button->transform().position());
   }
+  // A count still running would write over the new sum.
+  if (ResultCelebration* celebration = CelebrationOf(go)) celebration->ShowCoins(levelAddCoin);
   SetText(go, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
   SetActive(go, "CoinText/TickIcon", true);
   ShowRewardAddedTips();
@@ -317,6 +329,8 @@ void GameControl::RandomCoinMultiplyReward(const Ref<GameObject>& popup) {
   if (GameObject* button = Child(go, "CoinMultiplyButton")) {
     if (auto* b = button->GetComponent<platform::Button>()) b->interactable = false;
   }
+  // A count still running would write over the new sum.
+  if (ResultCelebration* celebration = CelebrationOf(go)) celebration->ShowCoins(levelAddCoin);
   SetText(go, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
   SetActive(go, "CoinText/TickIcon", true);
   ShowRewardAddedTips();

@@ -40,13 +40,16 @@
 #include "ui/audio_manager.h"
 #include "ui/auto_aspect.h"
 #include "ui/button_enable_delay.h"
+#include "ui/confetti.h"
 #include "ui/empty_raycast.h"
 #include "ui/finger_image.h"
 #include "ui/guide_arrow.h"
 #include "ui/logo_scene.h"
 #include "ui/open_url.h"
 #include "ui/play_sound.h"
+#include "ui/result_celebration.h"
 #include "ui/scale_animation.h"
+#include "ui/settings_panel.h"
 #include "ui/time_recorder.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_scroll_control.h"
@@ -69,6 +72,9 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<TimeRecorder>("TimeRecorder");
   registry.Register<VersonText>("VersonText");
   registry.Register<PlaySound>("PlaySound");
+  registry.Register<SettingsPanel>("SettingsPanel");
+  registry.Register<ResultCelebration>("ResultCelebration");
+  registry.Register<Confetti>("Confetti");
   registry.Register<OpenUrl>("OpenUrl");
   registry.Register<EmptyRaycast>("EmptyRaycast");
   registry.Register<GuideArrow>("GuideArrow");

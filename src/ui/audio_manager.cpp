@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/event_system.h"
 
 namespace velloran {
@@ -31,6 +32,10 @@ void AudioManager::Awake() {
   InstantiateAudio("Click", clickItemSound, clickItemAudio);
   InstantiateAudio("CatHit", catHitSound, catHitSoundAudio);
   bgmAudio->volume = bgmVolume;
+  auto& prefs = engine().prefs();
+  musicOn_ = prefs.GetInt(kMusicOnKey, 1) != 0;
+  soundOn_ = prefs.GetInt(kSoundOnKey, 1) != 0;
+  ApplyChannels();
   if (auto* events = engine().GetSubsystem<platform::EventSystem>()) {
     events->defaultButtonSound = [] {
       if (Instance) Instance->PlayButtonSound();
@@ -48,6 +53,9 @@ void AudioManager::Fields(platform::FieldVisitor& v) {
   v.Field("eatSound", eatSound);
   v.Field("Bgms", Bgms);
   v.Field("bgmVolume", bgmVolume);
+  v.Field("winSound", winSound);
+  v.Field("loseSound", loseSound);
+  v.Field("starSounds", starSounds);
 }
 
 void AudioManager::InstantiateAudio(const std::string& audioName, const std::string& clip,
@@ -60,10 +68,29 @@ void AudioManager::InstantiateAudio(const std::string& audioName, const std::str
   audio = source;
 }
 
+void AudioManager::SetMusicOn(bool on) {
+  musicOn_ = on;
+  engine().prefs().SetInt(kMusicOnKey, on ? 1 : 0);
+  ApplyChannels();
+}
+
+void AudioManager::SetSoundOn(bool on) {
+  soundOn_ = on;
+  engine().prefs().SetInt(kSoundOnKey, on ? 1 : 0);
+  ApplyChannels();
+}
+
+void AudioManager::ApplyChannels() {
+  for (platform::AudioSource* source :
+       gameObject().GetComponentsInChildren<platform::AudioSource>(true))
+    source->mute = source == bgmAudio.get() ? !musicOn_ : !soundOn_;
+}
+
 void AudioManager::SetAndPlaySound(const std::string& clip) {
   if (clip.empty()) return;
   Ref<AudioSource> audio;
   InstantiateAudio(ClipObjectName(clip), clip, audio);
+  audio->mute = !soundOn_;
   audio->Play();
   const auto asset = audio->clipAsset();
   // A clip that does not load was logged by the clip cache; its child has nothing to wait for.
@@ -135,7 +162,8 @@ bool AudioManager::SelectNextBgm() {
 
 platform::Routine AudioManager::AutoPlayBgm() {
   for (;;) {
-    co_await platform::WaitForSecondsRealtime{kPlaylistCheckInterval};
+    // Every frame: a tenth of a second between looks was heard as a hiccup between tracks.
+    co_await platform::NextFrame{};
     if (isPlayMainBgm || !bgmAudio) continue;
     // A delayed start still pending counts as playing, so a just-selected track is not skipped.
     if (bgmAudio->time() == 0 && !bgmAudio->isPlaying()) {

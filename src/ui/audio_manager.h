@@ -17,10 +17,11 @@ class AudioManager final : public platform::Behaviour {
  public:
   /// Seconds between selecting a track and hearing it.
   static constexpr float kBgmStartDelay = 1;
-  /// Seconds of silence between two level tracks.
-  static constexpr float kBgmGap = 5;
-  /// Real-time seconds between two looks at whether the level track has ended.
-  static constexpr float kPlaylistCheckInterval = 0.1f;
+  /// Seconds of silence between two level tracks: none, the playlist plays on like one loop.
+  static constexpr float kBgmGap = 0;
+  /// Preference keys of the player's choices: 1 on (the default), 0 off.
+  static constexpr const char* kMusicOnKey = "MusicOn";
+  static constexpr const char* kSoundOnKey = "SoundOn";
 
   // --- The record, in declaration order. Clips are content paths ("Sounds/ButtonClick"). ---
 
@@ -36,6 +37,11 @@ class AudioManager final : public platform::Behaviour {
   std::vector<std::string> Bgms;
   /// Music volume, 0..1.
   float bgmVolume = 0.5f;
+  /// The result popups: a won level's sting, a lost level's "oh no", and one rising chime per
+  /// star as the stars pop in.
+  std::string winSound;
+  std::string loseSound;
+  std::vector<std::string> starSounds;
 
   void Awake() override;
   void Fields(platform::FieldVisitor& v) override;
@@ -53,6 +59,14 @@ class AudioManager final : public platform::Behaviour {
   /// Switches to the level playlist, unless it is already playing.
   void PlayLevelBgm();
 
+  /// The player's music and sound switches. Kept in the preference store and applied at once:
+  /// an off channel is muted (its sources still run, so switching back on resumes mid-track).
+  /// The listener volume an ad turns down and up again is a separate control.
+  bool IsMusicOn() const { return musicOn_; }
+  bool IsSoundOn() const { return soundOn_; }
+  void SetMusicOn(bool on);
+  void SetSoundOn(bool on);
+
  private:
   void InstantiateAudio(const std::string& audioName, const std::string& clip,
                         platform::Ref<platform::AudioSource>& audio);
@@ -62,6 +76,8 @@ class AudioManager final : public platform::Behaviour {
   /// the playlist is empty.
   bool SelectNextBgm();
   static void Restart(const platform::Ref<platform::AudioSource>& audio);
+  /// Mutes or unmutes every source by the channel it belongs to.
+  void ApplyChannels();
 
   platform::Ref<platform::AudioSource> bgmAudio;
   platform::Ref<platform::AudioSource> clickItemAudio;
@@ -70,6 +86,8 @@ class AudioManager final : public platform::Behaviour {
   bool isPlayMainBgm = false;
   int bgmIndex = 0;
   bool warnedEmptyPlaylist_ = false;
+  bool musicOn_ = true;
+  bool soundOn_ = true;
 };
 
 }  // namespace velloran

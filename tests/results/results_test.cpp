@@ -1,5 +1,7 @@
 // Deciding a level: rating, coins, records, the result popups' buttons and the ad rewards.
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "item_world.h"
 #include "platform/input/input.h"
@@ -13,6 +15,9 @@
 #include "platform/ui/text.h"
 #include "room/cat_date.h"
 #include "room/cat_repletion_slider.h"
+#include "ui/audio_manager.h"
+#include "ui/confetti.h"
+#include "ui/result_celebration.h"
 
 namespace velloran::testing {
 namespace {
@@ -98,13 +103,15 @@ TEST_F(ResultsTest, AWinPaysRatesStoresAndUnlocksTheNextLevel) {
   EXPECT_EQ(popup->name, "WinPopup");
   EXPECT_EQ(control().levelAddCoin, 3 * 10 + (5 + 4) * 2);
   EXPECT_EQ(Coins(), before + 48);
-  EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), "48");
+  EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), "0") << "the coins count up";
   EXPECT_EQ(TextOf(popup, "TimeText/TimeAmountText"), "4.25");
   EXPECT_EQ(TextOf(popup, "LevelAmount/AmountText"), GameControl::GetTranslation("关卡") + " 5");
   for (const char* star : {"LeftStar/Star", "MiddleStar/Star", "RightStar/Star"})
     EXPECT_EQ(ColorOf(popup, star), control().starColor[0]) << star;
   EXPECT_EQ(control().GetLevelStar(4), 3);
   EXPECT_EQ(control().GetLevelStar(5), 0) << "the next level is unlocked";
+  Advance(1.5f);
+  EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), "48");
 
   // A second report in the same level changes nothing.
   control().GameSuccess();
@@ -159,6 +166,9 @@ TEST_F(ResultsTest, TheMultiplyRewardShowsTheNewCoinsOnceAndMovesTheButtonsUp) {
   EXPECT_FALSE(offer->activeSelf());
   EXPECT_LT(glm::distance(popup->Find("ButtonsRoot")->transform().position(), offerAt), 0.01f);
   EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), std::to_string(control().levelAddCoin));
+  Advance(1.5f);
+  EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), std::to_string(control().levelAddCoin))
+      << "the count still running when the reward came must not write over it";
   EXPECT_TRUE(popup->Find("CoinText/TickIcon")->activeSelf());
   ASSERT_EQ(Dialogs().size(), 1u);
   EXPECT_TRUE(GameControl::IsPause()) << "the reward tips pause";
@@ -330,6 +340,8 @@ TEST_F(ResultsTest, AChallengeIsWonOnlyWithEveryItemCleared) {
     EXPECT_TRUE(popup->Find("CoinMultiplyButton/Disable")->activeSelf());
     EXPECT_FALSE(popup->Find("CoinMultiplyButton")->GetComponent<platform::Button>()->interactable);
     EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), "1400");
+    Advance(1.5f);
+    EXPECT_EQ(TextOf(popup, "CoinText/CoinAmountText"), "1400");
   }
 }
 
@@ -442,6 +454,97 @@ TEST_F(ResultsTest, EveryWayOfArrivingShowsTheStoredNumbers) {
     ClearResults();
     Advance(0.5f);
   }
+}
+
+// The win celebrates beside the popup's opening: the sting at once, the stars one by one, each
+// gained one with its own chime, the coins counting up to the sum, confetti and a hopping cat;
+// its buttons take a tap from the first frame. A loss says "oh no" and its cat hangs its head.
+TEST_F(ResultsTest, AWinCelebratesStarByStarAndALossSaysOhNo) {
+  AudioManager& audio = *AudioManager::Instance;
+  auto sounds = [&](const char* name) {
+    int n = 0;
+    for (GameObject* child : audio.gameObject().children())
+      n += child->name == name && !child->destroyQueued();
+    return n;
+  };
+  Decided(2, 6, 6, 8.0f);  // two stars: all removed, but slower than the item count
+  control().GameSuccess();
+  GameObject* popup = Popup(ui().GameSuccessPanel);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(sounds("WinSting"), 1);
+  const char* stars[] = {"LeftStar", "MiddleStar", "RightStar"};
+  auto scale = [&](int i) { return popup->Find(stars[i])->transform().localScale().x; };
+  GameObject* cat = popup->Find("HappyCat");
+  ASSERT_NE(cat, nullptr);
+  const float catRest = cat->transform().localPosition().y;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(scale(i), 0) << stars[i] << " waits for its turn";
+
+  std::vector<int> counted;
+  float catHighest = catRest;
+  bool confettiSeen = false;
+  int chimes[3] = {0, 0, 0};                  // the most of each chime heard at once
+  for (int frame = 0; frame < 90; ++frame) {  // 1.5 s
+    Advance(1.0f / 60);
+    counted.push_back(std::stoi(TextOf(popup, "CoinText/CoinAmountText")));
+    catHighest = std::max(catHighest, cat->transform().localPosition().y);
+    if (GameObject* c = popup->Find("Confetti"))
+      confettiSeen = confettiSeen || c->GetComponent<Confetti>()->pieceCount() > 0;
+    for (int k = 0; k < 3; ++k)
+      chimes[k] = std::max(chimes[k], sounds(("StarPop" + std::to_string(k + 1)).c_str()));
+    const float t = (frame + 1) / 60.0f;
+    // Star k starts popping at 0.35 + 0.3 k s.
+    for (int k = 0; k < 3; ++k) {
+      const float starts = ResultCelebration::kFirstStar + k * ResultCelebration::kStarInterval;
+      if (t < starts - 0.02f) {
+        EXPECT_EQ(scale(k), 0) << stars[k] << " at " << t;
+      } else if (t > starts + 0.05f) {
+        EXPECT_GT(scale(k), 0) << stars[k] << " at " << t;
+      }
+    }
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(scale(i), 1, 1e-4) << stars[i] << " at rest";
+  EXPECT_EQ(chimes[0], 1);
+  EXPECT_EQ(chimes[1], 1);
+  EXPECT_EQ(chimes[2], 0) << "the missing star pops in without a chime";
+  EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
+  EXPECT_GT(std::count_if(counted.begin(), counted.end(),
+                          [&](int c) { return c > 0 && c < control().levelAddCoin; }),
+            10)
+      << "counted, not jumped";
+  EXPECT_EQ(counted.back(), control().levelAddCoin);
+  EXPECT_TRUE(confettiSeen);
+  EXPECT_GT(catHighest, catRest + 30) << "the cat hops";
+  EXPECT_NEAR(cat->transform().localPosition().y, catRest, 1e-3) << "and lands where it was";
+
+  // A loss.
+  Decided(3, 4, 1, 5);
+  control().GameFail();
+  GameObject* failed = Popup(ui().GameFailPanel);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(sounds("LoseSting"), 1);
+}
+
+TEST_F(ResultsTest, TheWinPopupsButtonsTakeATapInItsFirstFrame) {
+  Decided(1, 3, 3, 2);
+  control().GameSuccess();
+  GameObject* popup = Popup(ui().GameSuccessPanel);
+  ASSERT_NE(popup, nullptr);
+  // No waiting out the opening or the celebration: a press in the very next frame counts.
+  player.engine().Frame();
+  const glm::vec2 p = popup->Find("ButtonsRoot/NextButton")
+                          ->GetComponent<platform::RectTransform>()
+                          ->ScreenCenter();
+  auto* input = player.engine().GetSubsystem<platform::Input>();
+  for (auto kind :
+       {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
+    platform::InputEvent e;
+    e.kind = kind;
+    e.position = {p.x, static_cast<float>(input->screenHeight()) - p.y};
+    input->Queue(e);
+    player.engine().Frame();
+  }
+  EXPECT_TRUE(control().isGaming) << "the next level started";
+  EXPECT_EQ(control().curLevel, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // AudioManager on the null device and the virtual clock: the four fixed sources, one-shot
-// children, the menu theme and the level playlist with its gap and wrap-around.
+// children, the menu theme, the level playlist played through without gaps, and the music and
+// sound switches.
 #include "ui/audio_manager.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_test_support.h"
+#include "platform/audio/null_audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/prefs/prefs_store.h"
 
 namespace velloran {
 namespace {
@@ -117,7 +121,7 @@ TEST_F(AudioManagerTest, LevelPlaylistAdvancesAfterAGapAndWraps) {
   EXPECT_EQ(bgm.clip, "Music/B");
   EXPECT_GT(bgm.time(), before);
 
-  // B ends 2.5 s after it started; the next track follows 5 s later, then the wrap.
+  // B ends 2.5 s after it started; the next track follows straight on, then the wrap.
   struct Track {
     const char* clip;
     double length;
@@ -125,15 +129,14 @@ TEST_F(AudioManagerTest, LevelPlaylistAdvancesAfterAGapAndWraps) {
   double trackStart = 0.5 + 1.0;  // unscaled time at which B became audible
   double length = 2.5;
   for (const Track next : {Track{"Music/C", 1.5}, Track{"Music/A", 2.0}, Track{"Music/B", 2.5}}) {
-    Run(trackStart + length + 0.2 - Now());
+    Run(trackStart + length - 0.1 - Now());
+    EXPECT_NE(bgm.clip, next.clip) << "the track before plays to its end";
+    Run(trackStart + length + 0.1 - Now());
     EXPECT_EQ(bgm.clip, next.clip);
-    EXPECT_EQ(bgm.time(), 0);
-    Run(trackStart + length + 4.8 - Now());
-    EXPECT_EQ(bgm.time(), 0) << next.clip << " must wait out the 5 s gap";
-    Run(trackStart + length + 5.2 - Now());
-    EXPECT_GT(bgm.time(), 0) << next.clip;
-    EXPECT_LT(bgm.time(), 0.25);
-    trackStart += length + 5.0;
+    // At most a frame or two of silence at the seam.
+    EXPECT_GT(bgm.time(), 0.1 - 2.5 * kFrame) << next.clip;
+    EXPECT_LT(bgm.time(), 0.1 + kFrame) << next.clip;
+    trackStart = Now() - bgm.time();
     length = next.length;
   }
 }
@@ -197,6 +200,69 @@ TEST_F(AudioManagerTest, PressingTwiceRestartsTheSameSource) {
   Run(kFrame);
   EXPECT_LT(Source("ButtonAudio").time(), 0.05);
   EXPECT_EQ(Children("ButtonAudio"), 1);
+}
+
+// The mix of the last frame, as loud as it was (RMS).
+double Loudness(platform::AudioSystem& audio) {
+  const auto& mix = static_cast<platform::NullAudioDevice&>(audio.device()).lastMix();
+  double sum = 0;
+  for (float s : mix) sum += double(s) * s;
+  return mix.empty() ? 0 : std::sqrt(sum / mix.size());
+}
+
+TEST_F(AudioManagerTest, MusicAndSoundSwitchesSilenceTheirChannelAtOnceAndAreKept) {
+  AudioManager& m = Make();
+  EXPECT_TRUE(m.IsMusicOn());
+  EXPECT_TRUE(m.IsSoundOn());
+  m.PlayMainBgm();
+  Run(1.5);
+  ASSERT_GT(Loudness(audio_), 0.05) << "the theme is heard";
+
+  // Switched between frames, a change reaches the mixer at the end of the next one: the frame
+  // after that is mixed with it.
+  m.SetMusicOn(false);
+  Run(2 * kFrame);
+  EXPECT_EQ(Loudness(audio_), 0) << "music off is silent from the next frame";
+  EXPECT_TRUE(Source("Bgm").isPlaying()) << "muted, not stopped: it resumes mid-track";
+  EXPECT_EQ(engine_.prefs().GetInt(AudioManager::kMusicOnKey, 1), 0);
+
+  // Sounds still play with the music off, then go quiet too, new ones included.
+  m.PlayPurchaseSound();
+  Run(2 * kFrame);
+  EXPECT_GT(Loudness(audio_), 0.02);
+  m.SetSoundOn(false);
+  Run(2 * kFrame);
+  EXPECT_EQ(Loudness(audio_), 0);
+  m.PlayButtonSound();
+  m.PlayPurchaseSound();
+  m.SetAndPlaySound("Sounds/Click");
+  Run(2 * kFrame);
+  EXPECT_EQ(Loudness(audio_), 0) << "a sound started while sound is off stays silent";
+  EXPECT_EQ(engine_.prefs().GetInt(AudioManager::kSoundOnKey, 1), 0);
+
+  // An ad turns the listener down and up again: the switches still hold.
+  audio_.SetListenerVolume(0);
+  Run(2 * kFrame);
+  audio_.SetListenerVolume(1);
+  Run(2 * kFrame);
+  EXPECT_EQ(Loudness(audio_), 0);
+
+  // The next start reads the choices back before anything plays.
+  engine_.scene().DestroyImmediate(*manager_);
+  AudioManager& again = Make();
+  EXPECT_FALSE(again.IsMusicOn());
+  EXPECT_FALSE(again.IsSoundOn());
+  again.PlayMainBgm();
+  again.PlayButtonSound();
+  Run(1.5);
+  EXPECT_EQ(Loudness(audio_), 0);
+
+  // Music back on: heard at once, the sounds stay off.
+  again.SetMusicOn(true);
+  Run(2 * kFrame);
+  EXPECT_GT(Loudness(audio_), 0.05);
+  EXPECT_TRUE(Source("ButtonAudio").mute);
+  EXPECT_EQ(engine_.prefs().GetInt(AudioManager::kMusicOnKey, 0), 1);
 }
 
 TEST_F(AudioManagerTest, AnEmptyPlaylistIsReportedOnceAndStaysSilent) {

@@ -1,6 +1,8 @@
 #include "effects.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "biquad.h"
 #include "instruments.h"
@@ -223,6 +225,84 @@ StereoBuffer FireWhoosh() {
   return Finish(std::move(b), 0.5f, 0.05f);
 }
 
+/// The win: a quick rising arpeggio on keys and music box that lands on a held major chord,
+/// with a soft marimba answer. Short enough to end before the player reaches for a button.
+StereoBuffer WinSting() {
+  auto b = StereoBuffer::Seconds(1.8, false);
+  const float run[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+  for (int k = 0; k < 4; ++k) {
+    const double at = 0.09 * k;
+    Play(Instrument::MusicBox,
+         {.start = at,
+          .length = 0.2,
+          .hz = MidiHz(run[k] + 12),
+          .velocity = 0.45f,
+          .pan = -0.4f + 0.27f * k},
+         b);
+    Play(Instrument::Keys,
+         {.start = at, .length = 0.18, .hz = MidiHz(run[k]), .velocity = 0.4f, .pan = 0}, b);
+  }
+  // The landing chord, held a little.
+  for (float midi : {72.0f, 76.0f, 79.0f, 84.0f}) {
+    Play(Instrument::Keys,
+         {.start = 0.38,
+          .length = 0.7,
+          .hz = MidiHz(midi),
+          .velocity = 0.42f,
+          .pan = (midi - 78) / 20},
+         b);
+  }
+  Play(Instrument::Bass, {.start = 0.38, .length = 0.6, .hz = MidiHz(48), .velocity = 0.5f}, b);
+  Play(Instrument::Marimba,
+       {.start = 0.62, .length = 0.15, .hz = MidiHz(88), .velocity = 0.35f, .pan = 0.3f}, b);
+  Play(Instrument::Marimba,
+       {.start = 0.72, .length = 0.2, .hz = MidiHz(91), .velocity = 0.35f, .pan = -0.3f}, b);
+  Reverb(0.55f, 0.4f).Apply(b, 0.45f);
+  return Finish(std::move(b), 0.6f, 0.3f);
+}
+
+/// The loss: a soft "oh no", two falling notes on a breathy flute over a low pluck, then a
+/// little sliding sigh. Gentle: a loss should sting less than a win delights.
+StereoBuffer LoseSting() {
+  auto b = StereoBuffer::Seconds(1.4, false);
+  Play(Instrument::Flute, {.start = 0.0, .length = 0.22, .hz = MidiHz(67), .velocity = 0.5f}, b);
+  Play(Instrument::Flute, {.start = 0.28, .length = 0.5, .hz = MidiHz(63), .velocity = 0.45f}, b);
+  Play(Instrument::Pluck, {.start = 0.0, .length = 0.2, .hz = MidiHz(55), .velocity = 0.35f}, b);
+  Play(Instrument::Pluck, {.start = 0.28, .length = 0.5, .hz = MidiHz(51), .velocity = 0.35f}, b);
+  // The sigh: a sine gliding down a fifth, fading in and out.
+  double phase = 0;
+  const size_t from = static_cast<size_t>(0.55 * kRate);
+  const size_t n = static_cast<size_t>(0.6 * kRate);
+  for (size_t i = 0; i < n; ++i) {
+    const float t = Seconds(i);
+    const float hz = MidiHz(63) * std::pow(2.0f, -7.0f / 12 * std::min(t / 0.6f, 1.0f));
+    phase += hz / kRate;
+    const float env = std::sin(3.14159f * std::min(t / 0.6f, 1.0f));
+    b.AddPanned(from + i, 0.18f * env * std::sin(kTwoPi * static_cast<float>(phase)), 0);
+  }
+  Reverb(0.5f, 0.5f).Apply(b, 0.4f);
+  return Finish(std::move(b), 0.5f, 0.25f);
+}
+
+/// One star of the result popping in: a bright music-box ping over a soft blip, a step of a
+/// rising major triad per star (`step` 0, 1, 2).
+StereoBuffer StarPop(int step) {
+  auto b = StereoBuffer::Seconds(0.6, false);
+  const float notes[] = {84, 88, 91};  // C6 E6 G6
+  const float midi = notes[std::clamp(step, 0, 2)];
+  Play(Instrument::MusicBox,
+       {.start = 0,
+        .length = 0.12,
+        .hz = MidiHz(midi),
+        .velocity = 0.5f,
+        .pan = -0.3f + 0.3f * step},
+       b);
+  Play(Instrument::Marimba, {.start = 0, .length = 0.1, .hz = MidiHz(midi - 12), .velocity = 0.3f},
+       b);
+  Reverb(0.45f, 0.4f).Apply(b, 0.35f);
+  return Finish(std::move(b), 0.45f, 0.15f);
+}
+
 }  // namespace
 
 std::vector<Effect> GameEffects() {
@@ -236,6 +316,10 @@ std::vector<Effect> GameEffects() {
   effects.push_back({"StarSparkle", StarSparkle()});
   effects.push_back({"BombBoom", BombBoom()});
   effects.push_back({"FireWhoosh", FireWhoosh()});
+  effects.push_back({"WinSting", WinSting()});
+  effects.push_back({"LoseSting", LoseSting()});
+  for (int step = 0; step < 3; ++step)
+    effects.push_back({"StarPop" + std::to_string(step + 1), StarPop(step)});
   return effects;
 }
 

@@ -58,6 +58,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       ok = value(cl.scriptFile);
     } else if (a == "--frame-log") {
       ok = value(cl.frameLogFile);
+    } else if (a == "--audio-out") {
+      ok = value(cl.audioOutFile);
     } else {
       error = "unknown option '" + a + "' (see --help)";
       ok = false;
@@ -66,6 +68,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (!cl.screenshotFile.empty() && cl.screenshotFrame < 0) {
     error = "--screenshot needs --at-frame N";
+    return std::nullopt;
+  }
+  if (!cl.audioOutFile.empty() && !cl.headless) {
+    error = "--audio-out needs --headless (a window plays to the sound card)";
     return std::nullopt;
   }
   return cl;
@@ -85,6 +91,7 @@ std::string UsageText() {
   --at-frame N          ... at frame N (the game quits after it when --frames ends there)
   --script FILE         timed taps and keys for automated runs ("at 2.5 tap 540 960")
   --frame-log FILE      per frame: wall and CPU time, and where the wait went (ms, tab-separated)
+  --audio-out FILE      headless: write the mixed sound to FILE (48 kHz stereo float WAV)
   --help                this text
 )";
 }

@@ -20,6 +20,8 @@ struct CommandLine {
   int screenshotFrame = -1;
   std::string scriptFile;
   std::string frameLogFile;
+  /// Headless only: everything the mixer plays is written to this WAV file.
+  std::string audioOutFile;
   bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/app/tap_aim.h"
 #include "platform/audio/audio_components.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/null_audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -117,7 +118,13 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
   engine.AddSubsystem<EventSystem>(engine);
   engine.AddSubsystem<PointerRaycaster>(engine);
   engine.AddSubsystem<PhysicsWorld>(engine);
-  engine.AddSubsystem<AudioSystem>(engine);
+  auto& audio = engine.AddSubsystem<AudioSystem>(engine);
+  if (!cl.audioOutFile.empty()) {
+    // Headless runs mix on the null device; its recording is the game's output, frame for frame.
+    auto* device = dynamic_cast<NullAudioDevice*>(&audio.device());
+    if (!device || !device->StartRecording(cl.audioOutFile))
+      Log::Error("the mixed sound is not written to ", cl.audioOutFile);
+  }
   if (handles.windowed) {
     auto& renderer = engine.AddSubsystem<GlRenderer>(engine);
     const RenderQuality quality =

@@ -16,12 +16,12 @@ namespace {
 
 TEST(CommandLineTest, ParsesEveryFlag) {
   std::string error;
-  auto cl =
-      ParseCommandLine({"--headless", "--frames",   "120",         "--data-dir", "d",
-                        "--settings", "s.json",     "--lang",      "en",         "--screenshot",
-                        "a.png",      "--at-frame", "60",          "--script",   "p.txt",
-                        "--content",  "c",          "--frame-log", "f.tsv",      "--virtual-clock"},
-                       error);
+  auto cl = ParseCommandLine(
+      {"--headless", "--frames",        "120",         "--data-dir",   "d",     "--settings",
+       "s.json",     "--lang",          "en",          "--screenshot", "a.png", "--at-frame",
+       "60",         "--script",        "p.txt",       "--content",    "c",     "--frame-log",
+       "f.tsv",      "--virtual-clock", "--audio-out", "mix.wav"},
+      error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->headless);
   EXPECT_EQ(cl->frames, 120);
@@ -34,6 +34,7 @@ TEST(CommandLineTest, ParsesEveryFlag) {
   EXPECT_EQ(cl->contentDir, "c");
   EXPECT_EQ(cl->frameLogFile, "f.tsv");
   EXPECT_TRUE(cl->virtualClock);
+  EXPECT_EQ(cl->audioOutFile, "mix.wav");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithAReason) {
@@ -48,6 +49,8 @@ TEST(CommandLineTest, RejectsBadInputWithAReason) {
       {{"--lang", "--headless"}, "--lang needs a value"},
       {{"--bogus"}, "unknown option '--bogus' (see --help)"},
       {{"--screenshot", "a.png"}, "--screenshot needs --at-frame N"},
+      {{"--audio-out", "mix.wav"},
+       "--audio-out needs --headless (a window plays to the sound card)"},
   };
   for (const auto& c : cases) {
     std::string error;
