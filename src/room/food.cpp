@@ -1,5 +1,6 @@
 #include "room/food.h"
 
+#include "game/game_control.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -31,13 +32,10 @@ void Food::OnDestroy() {
   date.AddRepletion(addRepletion);
   date.LastFeedTime = CatDate::Now();
   CatDate::SaveCatFeedData(prefs, date.LastRepletion);
+  if (GameControl* control = GameControl::Instance.get()) control->RefreshRepletionTexts();
   UiManager* ui = UiManager::Instance.get();
   if (ui && ui->CatRepletion) {
-    if (auto* bar = ui->CatRepletion->GetComponent<CatRepletionSlider>()) {
-      bar->catDate = CatDate::GetCatFeedData(prefs);
-      bar->Refresh();
-      bar->RefreshFullTime();
-    }
+    if (auto* bar = ui->CatRepletion->GetComponent<CatRepletionSlider>()) bar->RefreshFullTime();
   }
   platform::Log::Debug("FeedCat: ", date.LastRepletion, " | ",
                        CatDate::FormatTime(date.LastFeedTime));
