@@ -1,5 +1,6 @@
 // The controller's cat screens: the room shop, the cat room with its cat, upgrades and cakes,
 // and the satiety that level starts spend.
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -234,7 +235,8 @@ void GameControl::RefreshShopItem() {
   if (shopItemRoot) {
     if (GameObject* room = InstantiateTemplate(RoomAsset(id), shopItemRoot.get())) {
       room->transform().SetLocalPosition(glm::vec3(0));
-      SetRoomObjGrade(*room, 0);
+      // The grade the player owns; a room not owned yet shows its first grade.
+      SetRoomObjGrade(*room, std::max(entry.grade, 0));
     }
   }
 

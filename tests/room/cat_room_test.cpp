@@ -174,7 +174,9 @@ TEST_F(CatRoomTest, ScreensFollowTheStore) {
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(ui->shopItemName->text, names[i]);
       EXPECT_EQ(ShopOffer(), c.offers[i]) << names[i];
-      EXPECT_EQ(RoomShown(control->shopItemRoot).second, 0) << "the preview is the bare room";
+      // The preview shows the grade owned, the first grade for a room not owned.
+      const int owned = Room::GetPlayerRoomGrade(prefs(), Room::GetAllRooms()[i].id);
+      EXPECT_EQ(RoomShown(control->shopItemRoot).second, std::max(owned, 0));
       if (c.offers[i] == "Buy Ads") {
         EXPECT_EQ(Shop("PurcherButton/Price").GetComponent<platform::Text>()->text, "5000");
       }
