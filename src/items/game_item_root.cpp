@@ -142,14 +142,24 @@ void GameItemRoot::Awake() {
 
 void GameItemRoot::CheckReady() {
   ready += 1;
-  const size_t target =
-      releaseWhenAllGrown_ || promptDue_ ? itemRigidbodies.size() : gameItems.size();
+  const size_t target = releaseWhenAllGrown_ ? itemRigidbodies.size() : gameItems.size();
   if (static_cast<size_t>(ready) != target) return;
   if (!promptDue_) {
     Release();
     return;
   }
+  // The pile comes to life as on any level, and stands in view a moment before the question.
+  ReleaseBodies();
   Invoke("Release", kPromptLookSeconds, [this] { Release(); });
+}
+
+void GameItemRoot::ReleaseBodies() {
+  if (bodiesReleased_) return;
+  bodiesReleased_ = true;
+  if (cat) cat->SetIsKinematic(false);
+  for (const auto& body : itemRigidbodies) {
+    if (body) body->SetIsKinematic(false);
+  }
 }
 
 bool GameItemRoot::NewEntryDue(int& index) {
@@ -163,10 +173,7 @@ bool GameItemRoot::NewEntryDue(int& index) {
 }
 
 void GameItemRoot::Release() {
-  if (cat) cat->SetIsKinematic(false);
-  for (const auto& body : itemRigidbodies) {
-    if (body) body->SetIsKinematic(false);
-  }
+  ReleaseBodies();
   hasReady = true;
 
   GameControl* control = GameControl::Instance.get();
