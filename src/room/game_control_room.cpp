@@ -103,7 +103,7 @@ void GameControl::AddCatRepletion(int add) {
 void GameControl::RefreshRepletionTexts() {
   UiManager* ui = UiManager::Instance.get();
   if (!ui) return;
-  const CatDate date = CatDate::GetCatFeedData(engine().prefs());
+  const CatDate date = CatDate::PeekCatFeedData(engine().prefs());
   const std::string value = std::to_string(date.GetCurRepletion());
   for (const auto& label : ui->repletionTexts) SetLabel(label, value);
   if (ui->CatRepletion) {
