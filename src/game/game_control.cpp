@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/pointer_raycaster.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/services/localization.h"
 #include "platform/ui/button.h"
@@ -113,6 +114,8 @@ void GameControl::Start() {
   SetActiveIfSet(itemInfoCamera, false);
   SetActiveIfSet(startCamera, true);
   GameCameraOrig();
+  if (auto* taps = engine().GetSubsystem<platform::PointerRaycaster>())
+    taps->SetNearRadius(kFingerRadius);
   if (AudioManager::Instance) AudioManager::Instance->PlayMainBgm();
   RefreshStartUi();
 }

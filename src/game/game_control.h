@@ -26,7 +26,8 @@ class Popup;
 
 namespace platform {
 class Prefab;
-}
+struct BoundingBox;
+}  // namespace platform
 
 namespace velloran {
 
@@ -41,6 +42,12 @@ class GameControl final : public platform::Behaviour {
 
   /// The three angles the camera buttons turn the pile view between.
   enum class CameraPosition { orig = 0, left = 1, right = 2 };
+
+  /// A finger's radius (about 7 mm on a phone), in pixels of a 720-pixel-wide screen: a tap that
+  /// misses every item goes to the one item, if only one, drawn that near.
+  static constexpr float kFingerRadius = 72;
+  /// Satiety points every level start costs the cat.
+  static constexpr int kLevelStartRepletion = 4;
 
   // --- The record, in declaration order. ---
 
@@ -175,6 +182,9 @@ class GameControl final : public platform::Behaviour {
   void GameCameraOrig();
   void GameCameraLeft();
   void GameCameraRight();
+  /// The box of everything drawn of the level's bodies (items and cat), world metres; false
+  /// when there is none.
+  static bool PileBounds(const platform::GameObject& level, platform::BoundingBox& out);
 
   // --- Menus, clipboard, screenshots. ---
 
@@ -208,6 +218,9 @@ class GameControl final : public platform::Behaviour {
   /// Adds (or, negative, pays) coins; false when the balance would go below 0 or overflow.
   bool AddCoin(int coin);
   void RefreshGameCoinText();
+  /// Every label of the cat's satiety (main screen, grid, level, the cat room's bar) shows the
+  /// stored value; run wherever satiety changes or a screen that shows it opens.
+  void RefreshRepletionTexts();
   /// Keeps the best value: a level record never decreases.
   void SaveLevelStar(int levelIndex, int star);
   /// -1 for a locked level, 0 unlocked, 1..3 the best rating.
@@ -263,6 +276,13 @@ class GameControl final : public platform::Behaviour {
   /// space trimmed.
   static std::string TermOf(std::string_view text);
   void UpdateTimerText();
+  /// Places the level camera so that the pile fills most of the screen at every angle; once, as
+  /// the level is built.
+  void FrameLevelCamera(const platform::GameObject& level);
+  /// Turns the camera pivot to `position`, at once or eased.
+  void TurnCameraTo(CameraPosition position, bool eased);
+  /// Degrees the pivot is turned now (between angles during an eased turn).
+  float cameraYaw_ = 0;
   void UpdateBackKey();
   /// Leaves the level for the grid on the page of the level left, spending nothing.
   void ShowChooseLevelFromLevel();

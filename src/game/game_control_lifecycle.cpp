@@ -103,6 +103,8 @@ bool GameControl::BuildLevel(std::string_view caller, const std::string& path,
     BackToMain();
     return false;
   }
+  // From the pile as authored, before the item set freezes it and grows it in.
+  FrameLevelCamera(*level);
   AttachLevelItemRoot(*level);
   return true;
 }
@@ -190,6 +192,7 @@ void GameControl::ClearAllChildren(GameObject& root) {
 void GameControl::RefreshStartUi() {
   if (UiManager* ui = UiManager::Instance.get())
     SetLabel(ui->CoinCountText, std::to_string(GetCoinCount()));
+  RefreshRepletionTexts();
 }
 
 void GameControl::RefreshGameItemCountText() {

@@ -58,6 +58,8 @@ void GameControl::RefreshGameCoinText() {
   SetLabel(ui->CoinCountText, coins);
   SetLabel(ui->ShopCoinCountText, coins);
   SetLabel(ui->catRoomCountText, coins);
+  // Satiety sits beside the coins on every screen that shows them.
+  RefreshRepletionTexts();
 }
 
 void GameControl::SaveLevelStar(int levelIndex, int star) {

@@ -25,6 +25,7 @@
 #include "items/question_cube.h"
 #include "items/sky_rotate.h"
 #include "items/star.h"
+#include "items/tap_guide.h"
 #include "items/test.h"
 #include "items/trigger_on_target.h"
 #include "items/ui.h"
@@ -96,6 +97,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
   registry.Register<Fire>("Fire");
   registry.Register<CatMoveItem>("CatMoveItem");
   registry.Register<Clock>("Clock");
+  registry.Register<TapGuide>("TapGuide");
   // Motion helpers for scenes that want them.
   registry.Register<Gravity>("Gravity");
   registry.Register<GravityAttractor>("GravityAttractor");

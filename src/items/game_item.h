@@ -33,6 +33,8 @@ class GameItem : public platform::Behaviour {
 
   /// The tap handler: every guard, then the tap.
   void OnPointerDown() final;
+  /// Until it is tapped or on its way out: a near miss of the finger may still reach it.
+  bool TakesTaps() const override { return !hasClick && !hasRemoved; }
   /// Removal by a star's blast: always counted, no click sound. An item whose removal has
   /// already begun (a second blast, or a tap, in the same step) is left alone.
   void DoStarEffect();

@@ -128,6 +128,9 @@ void GameItemRoot::Awake() {
 
   GameControl* control = GameControl::Instance.get();
   if (control) control->gameItemCount = static_cast<int>(gameItems.size());
+  // A level that brings a new item lets the player see the whole pile before asking.
+  int entry = 0;
+  promptDue_ = NewEntryDue(entry);
 
   if (gameItems.empty()) {
     Log::Warning("level '", gameObject().name, "' has no counted item; released ",
@@ -141,14 +144,36 @@ void GameItemRoot::CheckReady() {
   ready += 1;
   const size_t target = releaseWhenAllGrown_ ? itemRigidbodies.size() : gameItems.size();
   if (static_cast<size_t>(ready) != target) return;
-  Release();
+  if (!promptDue_) {
+    Release();
+    return;
+  }
+  // The pile comes to life as on any level, and stands in view a moment before the question.
+  ReleaseBodies();
+  Invoke("Release", kPromptLookSeconds, [this] { Release(); });
 }
 
-void GameItemRoot::Release() {
+void GameItemRoot::ReleaseBodies() {
+  if (bodiesReleased_) return;
+  bodiesReleased_ = true;
   if (cat) cat->SetIsKinematic(false);
   for (const auto& body : itemRigidbodies) {
     if (body) body->SetIsKinematic(false);
   }
+}
+
+bool GameItemRoot::NewEntryDue(int& index) {
+  GameControl* control = GameControl::Instance.get();
+  if (!control || control->isRandomMood) return false;
+  const auto guide = ItemInfo::itemGuide.find(control->curLevel);
+  if (guide == ItemInfo::itemGuide.end()) return false;
+  index = guide->second;
+  return std::find(ItemInfo::guideIndex.begin(), ItemInfo::guideIndex.end(), index) ==
+         ItemInfo::guideIndex.end();
+}
+
+void GameItemRoot::Release() {
+  ReleaseBodies();
   hasReady = true;
 
   GameControl* control = GameControl::Instance.get();
@@ -158,12 +183,9 @@ void GameItemRoot::Release() {
   }
   UiManager* ui = UiManager::Instance.get();
   if (!control->isRandomMood) {
-    const auto guide = ItemInfo::itemGuide.find(control->curLevel);
-    const bool newEntry = guide != ItemInfo::itemGuide.end() &&
-                          std::find(ItemInfo::guideIndex.begin(), ItemInfo::guideIndex.end(),
-                                    guide->second) == ItemInfo::guideIndex.end();
+    int index = 0;
+    const bool newEntry = NewEntryDue(index);
     if (newEntry && ui) {
-      const int index = guide->second;
       // Seen from the moment it is offered, whatever the answer.
       ItemInfo::AddGuideIndexAndSave(index, engine().prefs());
       platform::Ref<GameItemRoot> self(this);

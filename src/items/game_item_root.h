@@ -16,12 +16,15 @@ namespace velloran {
 /// Attached by the controller to the root of a level right after the level is built. On creation
 /// it gives every body but the cat's a holder (a new object that carries the body and the
 /// behaviour its tag asks for, with the authored item as its first child), freezes everything and
-/// grows the holders in; when the counted items have grown it releases the physics.
+/// grows the holders in; when the counted items have grown it releases the physics. A level that
+/// offers a new item lets taps count and asks only a moment's look later.
 class GameItemRoot final : public platform::Behaviour {
  public:
   /// Seconds of game time before the holders start growing, and how long they grow.
   static constexpr float kAppearDelay = 0.5f;
   static constexpr float kAppearSeconds = 0.5f;
+  /// Seconds the grown pile stands in view (its physics running) before a new item is offered.
+  static constexpr float kPromptLookSeconds = 0.8f;
 
   // --- The record, in declaration order. ---
 
@@ -46,7 +49,11 @@ class GameItemRoot final : public platform::Behaviour {
   void CheckReady();
   /// Frees the bodies, lets taps count and starts the level timer or the first-time prompts.
   void Release();
+  /// Frees the bodies (once).
+  void ReleaseBodies();
   void ShowItemGuide(int itemInfoIndex);
+  /// True, with the entry's index, when this level introduces an entry not seen yet.
+  static bool NewEntryDue(int& index);
 
   std::vector<platform::Ref<platform::Rigidbody>> itemRigidbodies;
   int ready = 0;
@@ -54,6 +61,9 @@ class GameItemRoot final : public platform::Behaviour {
   /// A level without counted items is released when every holder has grown (or at once when it
   /// has none), rather than never.
   bool releaseWhenAllGrown_ = false;
+  /// The new-item prompt will be shown: taps count from it, a moment after the release.
+  bool promptDue_ = false;
+  bool bodiesReleased_ = false;
 };
 
 }  // namespace velloran

@@ -50,18 +50,24 @@ bool CatDate::ParseTime(const std::string& text, LocalTime& out) {
 }
 
 CatDate CatDate::GetCatFeedData(platform::PrefsStore& prefs) {
-  CatDate date;
-  if (prefs.HasKey(lastRepletionKey)) {
-    LocalTime stored;
-    if (ParseTime(prefs.GetString(lastFeedTimeKey), stored)) {
-      date.LastFeedTime = stored;
-    } else {
-      Log::Debug("CatDate: unreadable LastFeedTime; counted as no feed yet");
-    }
-    date.LastRepletion = prefs.GetInt(lastRepletionKey);
-  } else {
+  if (!prefs.HasKey(lastRepletionKey)) {
+    CatDate date;
     SaveCatFeedData(prefs, date.LastRepletion);
+    return date;
   }
+  return PeekCatFeedData(prefs);
+}
+
+CatDate CatDate::PeekCatFeedData(platform::PrefsStore& prefs) {
+  CatDate date;
+  if (!prefs.HasKey(lastRepletionKey)) return date;
+  LocalTime stored;
+  if (ParseTime(prefs.GetString(lastFeedTimeKey), stored)) {
+    date.LastFeedTime = stored;
+  } else {
+    Log::Debug("CatDate: unreadable LastFeedTime; counted as no feed yet");
+  }
+  date.LastRepletion = prefs.GetInt(lastRepletionKey);
   return date;
 }
 

@@ -24,6 +24,9 @@ struct CatDate {
 
   /// A record from the store; the first read on a new installation stores 80 and now.
   static CatDate GetCatFeedData(platform::PrefsStore& prefs);
+  /// The same record without storing anything: for showing satiety, which must not stamp a
+  /// feeding time on a store that has none.
+  static CatDate PeekCatFeedData(platform::PrefsStore& prefs);
   /// Writes the time (now) and then the satiety, unclamped.
   static void SaveCatFeedData(platform::PrefsStore& prefs, int repletion);
 

@@ -1,5 +1,7 @@
 #include "room/cat_repletion_slider.h"
 
+#include <string>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -17,7 +19,9 @@ glm::vec2 CatRepletionSlider::WorldToUgui(const glm::vec3& position) {
 
 void CatRepletionSlider::Refresh() {
   if (!catDate) return;
-  if (progressImage) progressImage->fillAmount = catDate->GetCurRepletion() / 100.0f;
+  const int value = catDate->GetCurRepletion();
+  if (progressImage) progressImage->fillAmount = value / 100.0f;
+  if (valueText) valueText->text = std::to_string(value);
 }
 
 void CatRepletionSlider::RefreshFullTime() {
@@ -54,6 +58,7 @@ void CatRepletionSlider::Fields(platform::FieldVisitor& v) {
   v.Field("cat", cat);
   v.Field("offset", offset);
   v.Field("progressImage", progressImage);
+  v.Field("valueText", valueText);
   v.Field("fullTimeText", fullTimeText);
 }
 

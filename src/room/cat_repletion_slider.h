@@ -23,12 +23,14 @@ class CatRepletionSlider final : public platform::Behaviour {
   glm::vec2 offset{0, 150};
   std::optional<CatDate> catDate;
   platform::Ref<platform::Image> progressImage;
+  /// The number on the bar (0..100); optional.
+  platform::Ref<platform::Text> valueText;
   /// No operation writes it.
   platform::Ref<platform::Text> fullTimeText;
 
   /// A world position through the main camera, in screen pixels from the screen's centre.
   glm::vec2 WorldToUgui(const glm::vec3& position);
-  /// The fill shows catDate's satiety.
+  /// The fill and the number show catDate's satiety.
   void Refresh();
   void RefreshFullTime();
 

@@ -1,5 +1,6 @@
 #include "room/food.h"
 
+#include "game/game_control.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -27,14 +28,10 @@ void Food::OnTriggerEnter(platform::Collider& other) {
 void Food::OnDestroy() {
   // The satiety was stored with the coins when the cake was bought (FeedCat); the cake going,
   // eaten or cleared away, shows it on the bar.
-  platform::PrefsStore& prefs = engine().prefs();
+  if (GameControl* control = GameControl::Instance.get()) control->RefreshRepletionTexts();
   UiManager* ui = UiManager::Instance.get();
   if (ui && ui->CatRepletion) {
-    if (auto* bar = ui->CatRepletion->GetComponent<CatRepletionSlider>()) {
-      bar->catDate = CatDate::GetCatFeedData(prefs);
-      bar->Refresh();
-      bar->RefreshFullTime();
-    }
+    if (auto* bar = ui->CatRepletion->GetComponent<CatRepletionSlider>()) bar->RefreshFullTime();
   }
 }
 

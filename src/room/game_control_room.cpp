@@ -1,5 +1,6 @@
 // The controller's cat screens: the room shop, the cat room with its cat, upgrades and cakes,
 // and the satiety that level starts spend.
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -77,13 +78,18 @@ bool GameControl::SpendLevelStartRepletion() {
     UiManager* ui = UiManager::Instance.get();
     if (!ui) return false;
     platform::Ref<GameControl> self(this);
-    auto toCatRoom = [self] {
-      if (self) self->GoToCatRoom();
-    };
-    ui->ShowTips(GetTranslation("没有体力了，猫咪需要喂食！"), true, toCatRoom, toCatRoom);
+    // Says how to get satiety back and offers the way there; the close button stays put.
+    GameObject* dialog = ui->ShowTips(
+        GetTranslation("猫咪饿了，没有体力开始关卡。去猫咪小屋花金币买蛋糕喂它吧！"), true, [self] {
+          if (self) self->GoToCatRoom();
+        });
+    if (GameObject* label = dialog ? dialog->Find("ConfirmButton/Label") : nullptr) {
+      if (auto* text = label->GetComponent<platform::Text>())
+        text->text = GetTranslation("去猫咪小屋");
+    }
     return false;
   }
-  AddCatRepletion(-4);
+  AddCatRepletion(-kLevelStartRepletion);
   return true;
 }
 
@@ -92,6 +98,21 @@ void GameControl::AddCatRepletion(int add) {
   CatDate date = CatDate::GetCatFeedData(prefs);
   date.AddRepletion(add);
   CatDate::SaveCatFeedData(prefs, date.LastRepletion);
+  RefreshRepletionTexts();
+}
+
+void GameControl::RefreshRepletionTexts() {
+  UiManager* ui = UiManager::Instance.get();
+  if (!ui) return;
+  const CatDate date = CatDate::PeekCatFeedData(engine().prefs());
+  const std::string value = std::to_string(date.GetCurRepletion());
+  for (const auto& label : ui->repletionTexts) SetLabel(label, value);
+  if (ui->CatRepletion) {
+    if (auto* bar = ui->CatRepletion->GetComponent<CatRepletionSlider>()) {
+      bar->catDate = date;
+      bar->Refresh();
+    }
+  }
 }
 
 void GameControl::FeedCat() {
@@ -240,7 +261,8 @@ void GameControl::RefreshShopItem() {
   if (shopItemRoot) {
     if (GameObject* room = InstantiateTemplate(RoomAsset(id), shopItemRoot.get())) {
       room->transform().SetLocalPosition(glm::vec3(0));
-      SetRoomObjGrade(*room, 0);
+      // The grade the player owns; a room not owned yet shows its first grade.
+      SetRoomObjGrade(*room, std::max(entry.grade, 0));
       sellable = true;
     }
   } else {

@@ -50,6 +50,7 @@ void UiManager::Fields(platform::FieldVisitor& v) {
   v.Field("gamingLevelText", gamingLevelText);
   v.Field("shopItemName", shopItemName);
   v.Field("replayCountTexts", replayCountTexts);
+  v.Field("repletionTexts", repletionTexts);
   v.Field("levelItemRoot", levelItemRoot);
   v.Field("TipsRoot", TipsRoot);
   v.Field("gifExportPanel", gifExportPanel);
@@ -102,16 +103,16 @@ void UiManager::PanelGroupOff(CanvasGroup& canvas) {
   platform::Tween::Fade(canvas, 0, kPanelFadeSeconds);
 }
 
-void UiManager::ShowTips(const std::string& tip, bool isPauseGame, std::function<void()> onConfirm,
-                         std::function<void()> onClose) {
+GameObject* UiManager::ShowTips(const std::string& tip, bool isPauseGame,
+                                std::function<void()> onConfirm, std::function<void()> onClose) {
   auto prefab = engine().assets().Load("UI/Tips");
   if (!prefab) {
     Log::Error("ShowTips: no 'UI/Tips' asset; the tip '", tip, "' is not shown");
-    return;
+    return nullptr;
   }
   if (!TipsRoot) Log::Error("ShowTips: TipsRoot is not set; the dialog goes to the scene root");
   GameObject* dialog = scene().Instantiate(*prefab, TipsRoot.get());
-  if (!dialog) return;
+  if (!dialog) return nullptr;
 
   if (GameObject* label = dialog->Find("TipText"); label && label->GetComponent<platform::Text>()) {
     label->GetComponent<platform::Text>()->text = tip;
@@ -142,6 +143,7 @@ void UiManager::ShowTips(const std::string& tip, bool isPauseGame, std::function
   }
   if (onConfirm && confirm) confirm->onClick.AddListener(std::move(onConfirm));
   if (onClose && close) close->onClick.AddListener(std::move(onClose));
+  return dialog;
 }
 
 void UiManager::SetStopTouchTrue(const std::string& id) {

@@ -45,6 +45,8 @@ class UiManager final : public platform::Behaviour {
   platform::Ref<platform::Text> gamingLevelText;
   platform::Ref<platform::Text> shopItemName;
   std::vector<platform::Ref<platform::Text>> replayCountTexts;
+  /// Every label that shows the cat's satiety (main screen, grid, level).
+  std::vector<platform::Ref<platform::Text>> repletionTexts;
   platform::Ref<platform::GameObject> levelItemRoot;
   platform::Ref<platform::GameObject> TipsRoot;
   platform::Ref<platform::GameObject> gifExportPanel;
@@ -72,9 +74,11 @@ class UiManager final : public platform::Behaviour {
   // --- The tips dialog. ---
 
   /// Shows `tip` (already translated) in a new dialog; with `isPauseGame` the game stays paused
-  /// under "Tips" until either button is pressed. Empty callbacks are left out.
-  void ShowTips(const std::string& tip, bool isPauseGame, std::function<void()> onConfirm = {},
-                std::function<void()> onClose = {});
+  /// under "Tips" until either button is pressed. Empty callbacks are left out. The dialog, for
+  /// a caller that relabels its buttons; null when none could be built.
+  platform::GameObject* ShowTips(const std::string& tip, bool isPauseGame,
+                                 std::function<void()> onConfirm = {},
+                                 std::function<void()> onClose = {});
 
   // --- Touch blocks. ---
 

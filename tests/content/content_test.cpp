@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ads/tavisk_divice_id.h"
 #include "game/game_control_button.h"
 #include "game/register_game_components.h"
+#include "items/tap_guide.h"
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
 #include "platform/assets/assets.h"
@@ -172,6 +175,29 @@ TEST_F(ContentTest, TheStartScreenShowsTheDeviceIdAndATapCopiesIt) {
   }
   EXPECT_EQ(clipboard.GetText(), "7f3c9e21");
   TaviskDiviceId::diviceId.clear();
+}
+
+// The guide hand ships its lines, as the game reads no stored line: they must be the stored win
+// lines (tools/levelgen/make_tap_hints.py writes them).
+TEST_F(ContentTest, TheGuideHandsLinesAreTheStoredWinLines) {
+  auto prefab = engine.assets().Load("UI/TapGuide");
+  ASSERT_TRUE(prefab);
+  platform::GameObject* guide = engine.scene().Instantiate(*prefab, nullptr);
+  ASSERT_NE(guide, nullptr);
+  const auto* tapGuide = guide->GetComponent<TapGuide>();
+  ASSERT_NE(tapGuide, nullptr);
+  ASSERT_FALSE(tapGuide->lines.empty());
+  for (const TapGuideLine& line : tapGuide->lines) {
+    SCOPED_TRACE("level index " + std::to_string(line.level));
+    std::ifstream file(
+        engine.assets().FilePath("Solutions/" + std::to_string(line.level) + ".json"));
+    ASSERT_TRUE(file) << "no stored lines";
+    const nlohmann::json stored = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(stored.contains("win"));
+    std::vector<std::string> win;
+    for (const auto& step : stored["win"]) win.push_back(step.value("tap", ""));
+    EXPECT_EQ(line.taps, win) << "run tools/levelgen/make_tap_hints.py";
+  }
 }
 
 }  // namespace

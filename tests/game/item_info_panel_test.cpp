@@ -100,9 +100,11 @@ TEST_F(ItemInfoPanelTest, AnUnseenEntryIsCoveredAndUnnamedASeenOneShowsItself) {
   EXPECT_EQ(itemNameText->text, "普通物品");
   EXPECT_FALSE(itemDesText->text.empty());
   EXPECT_FALSE(Covered(Model()));
-  control->NextItemInfo();  // the bomb: its spark is on while seen
+  control->NextItemInfo();  // the level's bomb: its spark is on while seen
   ASSERT_EQ(Model()->name, "Bomb");
-  EXPECT_TRUE(Model()->Find("Spark")->activeSelf());
+  GameObject* spark = Model()->Find("Model/GroundDisable/Spark");
+  ASSERT_NE(spark, nullptr);
+  EXPECT_TRUE(spark->activeSelf());
   control->NextItemInfo();
   EXPECT_EQ(itemNameText->text, "???");
   EXPECT_TRUE(Covered(Model()));

@@ -1,6 +1,8 @@
 // Creation, start-up and the level lifecycle: screens, cameras and what lives under the item
 // anchor.
 #include <climits>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "game/game_control_button.h"
 #include "game/game_test_support.h"
@@ -241,18 +243,39 @@ TEST_F(LifecycleTest, CameraTurns) {
       {"R", P::right, -45}, {"RR", P::right, -45}, {"RL", P::orig, 0},  {"LRR", P::right, -45},
       {"RLL", P::left, 45}, {"LRLR", P::orig, 0},
   };
+  auto yawOf = [&] {
+    return glm::degrees(glm::eulerAngles(cameraRoot->transform().localRotation()).y);
+  };
   for (const TurnCase& c : cases) {
     SCOPED_TRACE(c.turns);
     control->GameCameraOrig();
     for (const char* t = c.turns; *t; ++t)
       *t == 'L' ? control->GameCameraLeft() : control->GameCameraRight();
     EXPECT_EQ(control->cameraPosition, c.position);
+    Advance(0.5f);
     const glm::quat expected = glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0));
     EXPECT_NEAR(std::abs(glm::dot(cameraRoot->transform().localRotation(), expected)), 1.0f, 1e-5f);
   }
+  {
+    SCOPED_TRACE("a turn eases over several frames, also while the game is paused");
+    control->GameCameraOrig();
+    GameControl::GamePause("GameMenu");
+    control->GameCameraLeft();
+    std::vector<float> yaws;
+    for (int frame = 0; frame < 30; ++frame) {
+      engine.Frame();
+      yaws.push_back(yawOf());
+    }
+    GameControl::GameResume("GameMenu");
+    EXPECT_GT(yaws.front(), 0.0f);
+    EXPECT_LT(yaws.front(), 10.0f) << "not the whole 45 degrees in one frame";
+    for (size_t i = 1; i < yaws.size(); ++i) EXPECT_GE(yaws[i], yaws[i - 1]);
+    EXPECT_NEAR(yaws.back(), 45.0f, 1e-3f);
+  }
   control->GameCameraLeft();
   control->GameCameraOrig();
-  EXPECT_EQ(cameraRoot->transform().localRotation(), glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(cameraRoot->transform().localRotation(), glm::quat(1, 0, 0, 0))
+      << "back to straight on at once (a new level)";
 }
 
 TEST_F(LifecycleTest, TheBackKeyAsksBeforeQuitting) {

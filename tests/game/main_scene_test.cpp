@@ -7,10 +7,14 @@
 
 #include "game/game_control.h"
 #include "game/game_test_support.h"
+#include "items/game_item_root.h"
+#include "items/tap_guide.h"
 #include "platform/app/scene_manager.h"
 #include "platform/assets/assets.h"
 #include "platform/physics/pointer_raycaster.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace velloran::testing {
@@ -231,6 +235,67 @@ TEST_F(ShippedFirstLevelTest, FromTheGridThroughTheNewItemToTheStarsOfTheLevel) 
             c.starColor[stars == 3 ? 0 : 1]);
   Tap(*Find("Canvas/ChooseLevelPanel/NextButton"));
   EXPECT_EQ(TextOf("Canvas/ChooseLevelPanel/LevelIndexText"), "2 / 4");
+  for (const std::string& line : log.Errors()) ADD_FAILURE() << line;
+}
+
+// Level 1 teaches: the pile grows in and is seen before the new-item question; then the hand
+// points at the win line's first item until the first tap, and again at the next one after a
+// few idle seconds.
+TEST_F(ShippedFirstLevelTest, TheHandShowsTheFirstLevelsNextTap) {
+  Load("MainScene");
+  GameControl& c = *GameControl::Instance;
+  Tap(*Find("Canvas/StartPanel/PlayButton"));
+  Advance(0.4f);
+  Tap(*Find("Canvas/ChooseLevelPanel/LevelItemRoot")->GetChild(0));
+  ASSERT_TRUE(c.isGaming);
+  GameObject* hand = Find("Canvas/GamePanel/TapGuide/Hand");
+  auto* guide = Find("Canvas/GamePanel/TapGuide")->GetComponent<TapGuide>();
+  ASSERT_TRUE(hand && guide);
+
+  GameItemRoot* root = GameItemRoot::Instance.get();
+  ASSERT_NE(root, nullptr);
+  float grownAt = -1;
+  ASSERT_TRUE(FramesUntil(4, [&] {
+    bool grown = true;
+    for (GameObject* holder : root->gameObject().children())
+      grown = grown && holder->transform().localScale().x >= 1.0f;
+    if (grown && grownAt < 0) grownAt = engine.clock().time;
+    return Dialog() != nullptr;
+  }));
+  ASSERT_GE(grownAt, 0) << "the whole pile had grown in before the question";
+  EXPECT_GE(engine.clock().time - grownAt, GameItemRoot::kPromptLookSeconds - 0.02f)
+      << "and stood in view for a moment";
+  EXPECT_FALSE(hand->activeSelf()) << "no hand while the question is open";
+
+  Tap(*Dialog()->Find("CloseButton"));
+  Advance(0.5f);
+  ASSERT_GT(c.gameStartTime, 0);
+  auto expectPointingAt = [&](const char* name) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(hand->activeSelf());
+    GameObject* target = TapGuide::NextStanding(*root, guide->lines[0].taps);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetChild(0)->name, name);
+    // The fingertip (the hand's pivot) within a bob of the item's middle on screen.
+    const auto* rect = hand->GetComponent<platform::RectTransform>();
+    const auto* canvas = hand->GetComponentInParent<platform::Canvas>();
+    const glm::vec2 tip = rect->anchoredPosition() * canvas->scaleFactor() +
+                          glm::vec2(engine.screen().width, engine.screen().height) * 0.5f;
+    const glm::vec3 item = platform::Camera::main(scene)->WorldToScreenPoint(
+        target->GetChild(0)->transform().position());
+    EXPECT_LT(glm::distance(tip, glm::vec2(item)), 30 * canvas->scaleFactor());
+  };
+  expectPointingAt("GiftBox");
+  TapWorld(*Named(c.itemPosition.get(), "GiftBox"));
+  engine.Frame();
+  EXPECT_FALSE(hand->activeSelf()) << "gone at the first tap";
+  Advance(guide->idleSeconds - 0.5f);
+  EXPECT_FALSE(hand->activeSelf()) << "back only after the idle seconds";
+  Advance(1.0f);
+  expectPointingAt("Crate");
+  EXPECT_EQ(engine.GetSubsystem<platform::PointerRaycaster>()->nearRadius(),
+            GameControl::kFingerRadius)
+      << "a tap beside an item may still take it";
   for (const std::string& line : log.Errors()) ADD_FAILURE() << line;
 }
 

@@ -180,7 +180,9 @@ TEST_F(CatRoomTest, ScreensFollowTheStore) {
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(ui->shopItemName->text, names[i]);
       EXPECT_EQ(ShopOffer(), c.offers[i]) << names[i];
-      EXPECT_EQ(RoomShown(control->shopItemRoot).second, 0) << "the preview is the bare room";
+      // The preview shows the grade owned, the first grade for a room not owned.
+      const int owned = Room::GetPlayerRoomGrade(prefs(), Room::GetAllRooms()[i].id);
+      EXPECT_EQ(RoomShown(control->shopItemRoot).second, std::max(owned, 0));
       if (c.offers[i] == "Buy Ads") {
         EXPECT_EQ(Shop("PurcherButton/Price").GetComponent<platform::Text>()->text, "5000");
       }
@@ -363,13 +365,63 @@ TEST_F(CatRoomTest, TwentyLevelStartsThenTheCatMustBeFed) {
   control->GameStart();
   EXPECT_FALSE(control->isGaming);
   EXPECT_EQ(prefs().GetInt("LastRepletion"), 0);
-  EXPECT_EQ(TipText(), "没有体力了，猫咪需要喂食！");
+  EXPECT_EQ(TipText(), "猫咪饿了，没有体力开始关卡。去猫咪小屋花金币买蛋糕喂它吧！");
   EXPECT_TRUE(GameControl::IsPause()) << "the refusal holds the game until it is answered";
+  EXPECT_EQ(Dialogs().back()->Find("ConfirmButton/Label")->GetComponent<platform::Text>()->text,
+            "去猫咪小屋");
+  // Declined: the player stays where the start was refused.
+  Tap(*Dialogs().back()->Find("CloseButton"));
+  Advance(1.0f);
+  EXPECT_FALSE(GameControl::IsPause());
+  EXPECT_EQ(Alpha(ui->CatRoomPanel.get()), 0) << "the close button does not leave";
+  control->GameStart();
   Tap(*Dialogs().back()->Find("ConfirmButton"));
   Advance(1.0f);
   EXPECT_EQ(Alpha(ui->CatRoomPanel.get()), 1) << "the refusal leads to the cat room";
   EXPECT_TRUE(control->roomCatObj);
   EXPECT_EQ(prefs().GetInt("LastRepletion"), 0);
+}
+
+// Every satiety label shows the stored value: after start-up, after a level start has spent
+// some, and after the cat has eaten a cake.
+TEST_F(CatRoomTest, SatietyLabelsShowTheStoredValue) {
+  Start({{"Coin", 100}, {"LastRepletion", 50}, {"CatRoomTip", 1}});
+  auto* bar = ui->CatRepletion->GetComponent<CatRepletionSlider>();
+  ASSERT_TRUE(bar && bar->valueText);
+  // Beside the coins on the main screen, on the grid and in the level.
+  std::set<std::string> panels;
+  for (const auto& label : ui->repletionTexts) {
+    ASSERT_TRUE(label);
+    for (GameObject* go = &label->gameObject(); go; go = go->parent())
+      if (go->parent() && go->parent()->name == "Canvas") panels.insert(go->name);
+  }
+  EXPECT_EQ(panels, (std::set<std::string>{"StartPanel", "ChooseLevelPanel", "GamePanel"}));
+  auto expectShown = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const std::string stored = std::to_string(prefs().GetInt("LastRepletion"));
+    for (const auto& label : ui->repletionTexts)
+      EXPECT_EQ(label->text, stored) << label->gameObject().parent()->parent()->name;
+  };
+  expectShown("after start-up");
+  EXPECT_EQ(prefs().GetInt("LastRepletion"), 50);
+
+  Press(*scene.Find("Canvas/StartPanel/PlayButton"));
+  Advance(0.5f);
+  Press(*ui->levelItemRoot->GetChild(0));
+  ASSERT_TRUE(control->isGaming);
+  EXPECT_EQ(prefs().GetInt("LastRepletion"), 50 - GameControl::kLevelStartRepletion);
+  expectShown("after a level start");
+  control->BackToMain();
+  Advance(0.5f);
+
+  OpenCatRoom();
+  EXPECT_EQ(bar->valueText->text, "46");
+  Press(CatRoom("ButtonRoot/FeedButton"));
+  Advance(4);
+  ASSERT_TRUE(Cakes().empty()) << "the cat ate it";
+  EXPECT_EQ(prefs().GetInt("LastRepletion"), 56);
+  expectShown("after feeding");
+  EXPECT_EQ(bar->valueText->text, "56") << "the cat room's bar shows its number";
 }
 
 TEST_F(CatRoomTest, ACakeFallsOntoTheCatAndFeedsIt) {

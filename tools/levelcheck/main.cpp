@@ -14,6 +14,8 @@
 // plays one given order of taps instead. LEVEL may also be the path of a level asset outside the
 // numbered ones ("Test/Bombs"), which has no stored lines. --expect lost plans a loss: the taps
 // must lose the level (a won level is then the failure).
+//   levelcheck [--content DIR] --sizes
+// prints the counted item drawn smallest on a 720 x 1280 screen, per level and per page.
 //   levelcheck [--content DIR] --show LEVEL [--script FILE] [--screenshot FILE --at-frame N]
 //              [--frames N]
 // opens the level in a window instead, for looking at it and playing it.
@@ -24,6 +26,7 @@
 #include "game/game_control.h"
 #include "level_lines.h"
 #include "level_player.h"
+#include "level_sizes.h"
 
 namespace {
 
@@ -198,6 +201,7 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "--show") return Show(content, {args.begin() + 1, args.end()});
   if (args[0] == "--all") return CheckAll(content);
+  if (args[0] == "--sizes") return lc::PrintItemSizes(content);
   if (args[0] == "--explore") return ExploreLevel(content, {args.begin() + 1, args.end()});
   auto expected = velloran::levelcheck::Outcome::Won;
   if (args.size() >= 2 && args[0] == "--expect") {

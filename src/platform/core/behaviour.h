@@ -34,6 +34,10 @@ class Behaviour : public Component {
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnPointerDown() {}
+  /// True for a behaviour on something the player taps on purpose (an item, not scenery): a
+  /// tap that reaches no such object is given to the one such object, if only one, drawn
+  /// within the pointer raycaster's near radius of the pointer.
+  virtual bool TakesTaps() const { return false; }
   virtual void OnBecameVisible() {}
   virtual void OnBecameInvisible() {}
   /// This object or one of its parents was moved under another parent.

@@ -51,6 +51,9 @@ class ContactRecorder : public Behaviour {
     ++pointerDowns;
     if (onPointerDown) onPointerDown(*this);
   }
+  /// Set: stands for an item the player taps (the near pick of a tap looks for these).
+  bool takesTaps = false;
+  bool TakesTaps() const override { return takesTaps; }
   /// Collisions with `other`'s object.
   int CollisionsWith(const GameObject& other) const {
     int n = 0;

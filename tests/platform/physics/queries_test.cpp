@@ -237,6 +237,57 @@ TEST(TapUiTest, APointerTheUiTookReachesNoObject) {
   EXPECT_EQ(onTarget.pointerDowns, 1) << "only the tap the UI let through";
 }
 
+// A tap that misses every item goes to the one item drawn within the near radius of it, also
+// when its ray lands on scenery; with two that near, or none, nothing is guessed.
+TEST_F(TapTest, ANearMissReachesTheOneItemWithinAFingersRadius) {
+  raycaster.SetNearRadius(72);
+  GameObject& ground = Ground();
+  ContactRecorder& onGround = Record(ground);
+  // Two small items 0.8 m apart; the camera stands about 10 m away.
+  GameObject& left = Box("Left", {-0.4f, 0.2f, 0}, glm::vec3(0.2f));
+  GameObject& right = Box("Right", {0.4f, 0.2f, 0}, glm::vec3(0.2f));
+  GameObject& far = Box("Far", {3.5f, 0.2f, 0}, glm::vec3(0.2f));
+  Body(left).SetIsKinematic(true);
+  Body(right).SetIsKinematic(true);
+  Body(far).SetIsKinematic(true);
+  ContactRecorder& onLeft = Record(left);
+  ContactRecorder& onRight = Record(right);
+  ContactRecorder& onFar = Record(far);
+  for (ContactRecorder* r : {&onLeft, &onRight, &onFar}) r->takesTaps = true;
+  const float scale = static_cast<float>(engine.screen().width) / 720;
+  auto pixel = [&](glm::vec3 world) { return glm::vec2(camera->WorldToScreenPoint(world)); };
+  const glm::vec2 farAt = pixel(far.transform().position());
+  struct Case {
+    const char* what;
+    glm::vec2 at;
+    int left, right, far, ground;
+  };
+  const Case cases[] = {
+      {"on the item itself", pixel(left.transform().position()), 1, 0, 0, 0},
+      {"on the grass, 50 px beside one item", farAt + glm::vec2(0, -50) * scale, 0, 0, 1, 0},
+      {"on the grass between two items", pixel({0, 0.05f, 0}), 0, 0, 0, 1},
+      {"on the grass, 120 px from everything", farAt + glm::vec2(120, 0) * scale, 0, 0, 0, 1},
+      {"in the sky, 50 px above one item", farAt + glm::vec2(0, 50) * scale, 0, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (ContactRecorder* r : {&onLeft, &onRight, &onFar, &onGround}) r->pointerDowns = 0;
+    Tap(c.at);
+    EXPECT_EQ(onLeft.pointerDowns, c.left);
+    EXPECT_EQ(onRight.pointerDowns, c.right);
+    EXPECT_EQ(onFar.pointerDowns, c.far);
+    EXPECT_EQ(onGround.pointerDowns, c.ground) << "a miss with no single item near stays a miss";
+  }
+  onFar.takesTaps = false;
+  onFar.pointerDowns = 0;
+  Tap(farAt + glm::vec2(0, -50) * scale);
+  EXPECT_EQ(onFar.pointerDowns, 0) << "only what takes taps is picked";
+  raycaster.SetNearRadius(0);
+  onFar.takesTaps = true;
+  Tap(farAt + glm::vec2(0, -50) * scale);
+  EXPECT_EQ(onFar.pointerDowns, 0) << "radius 0: no near pick";
+}
+
 TEST_F(TapTest, NoMainCameraNoTap) {
   GameObject& box = Box("Box", {0, 1, 0});
   ContactRecorder& taps = Record(box);
