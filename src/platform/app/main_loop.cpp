@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/app/frame_pacer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -35,13 +36,14 @@ class FrameLog {
       Log::Error("could not open the frame log ", file, "; frames are not logged");
       return;
     }
-    out_ << "frame\twall_ms\tcpu_ms\twait_ms\tevents_ms\tengine_ms\tpresent_ms\n";
+    out_ << "frame\twall_ms\tcpu_ms\twait_ms\tevents_ms\tengine_ms\tpresent_ms\tpace_ms\n";
   }
   bool on() const { return out_.is_open() && out_.good(); }
-  void Write(int frame, double wall, double cpu, double events, double engine, double present) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame, wall, cpu,
-                  wall > cpu ? wall - cpu : 0.0, events, engine, present);
+  void Write(int frame, double wall, double cpu, double events, double engine, double present,
+             double pace) {
+    char line[192];
+    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame, wall,
+                  cpu, wall > cpu ? wall - cpu : 0.0, events, engine, present, pace);
     out_ << line;
   }
 
@@ -53,6 +55,10 @@ class FrameLog {
 
 int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
   FrameLog frameLog(options.frameLogFile);
+  // Headless frames run on the virtual clock, as fast as they can; a display that syncs the
+  // swap paces the window by itself.
+  const bool paced = !options.headless && !options.displaySynced && options.targetFrameRate;
+  FramePacer pacer = options.pacerClock.now ? FramePacer(options.pacerClock) : FramePacer();
   auto last = WallClock::now();
   int exitCode = 0;
   for (int frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
@@ -77,11 +83,13 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
     }
     const auto framed = WallClock::now();
     if (options.present) options.present();
+    const auto presented = WallClock::now();
+    const auto slept = paced ? pacer.Wait(options.targetFrameRate()) : WallClock::duration{};
     if (frameLog.on()) {
       const auto end = WallClock::now();
       frameLog.Write(frame, Milliseconds(end - start), ThreadCpuMilliseconds() - cpuStart,
                      Milliseconds(polled - start), Milliseconds(framed - polled),
-                     Milliseconds(end - framed));
+                     Milliseconds(presented - framed), Milliseconds(slept));
     }
     if (engine.quitRequested()) break;
   }
