@@ -1,5 +1,6 @@
 #include "platform/audio/audio_system.h"
 
+#include <chrono>
 #include <string>
 
 #include "platform/audio/null_audio_device.h"
@@ -14,19 +15,40 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemOptions options)
   using Backend = AudioSystemOptions::Backend;
   const bool wantSdl = options.backend == Backend::Sdl ||
                        (options.backend == Backend::Auto && !engine.config().headless);
+  device_ = std::make_unique<NullAudioDevice>(mixer_);
   if (wantSdl) {
-    std::string error;
-    device_ = SdlAudioDevice::Open(mixer_, &error);
-    if (!device_) Log::Warning("audio: ", error, "; sound is mixed silently");
+    opening_ = std::async(std::launch::async, [mixer = mixer_] {
+      Opened opened;
+      opened.device = SdlAudioDevice::Open(mixer, &opened.error);
+      return opened;
+    });
   }
-  if (!device_) device_ = std::make_unique<NullAudioDevice>(mixer_);
 }
 
 AudioSystem::~AudioSystem() {
+  // An open still running finishes first, so that its device is closed with the rest.
+  if (opening_.valid()) opening_.get();
   device_.reset();
 }
 
+void AudioSystem::FinishOpening() {
+  if (opening_.valid()) HandOver(opening_.get());
+}
+
+void AudioSystem::HandOver(Opened opened) {
+  if (!opened.device) {
+    Log::Warning("audio: ", opened.error, "; sound is mixed silently");
+    return;
+  }
+  // The null device mixed on this thread until now; from here only SDL's thread does.
+  opened.device->Start();
+  device_ = std::move(opened.device);
+}
+
 void AudioSystem::BeginFrame() {
+  if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    HandOver(opening_.get());
+  }
   device_->Advance(engine_.clock().unscaledDeltaTime);
 }
 
