@@ -24,7 +24,7 @@ struct CatDate {
 
   /// A record from the store; the first read on a new installation stores 80 and now.
   static CatDate GetCatFeedData(platform::PrefsStore& prefs);
-  /// Writes the time (now) and then the satiety, unclamped.
+  /// Writes the time (now) and the satiety, unclamped, in one durable commit.
   static void SaveCatFeedData(platform::PrefsStore& prefs, int repletion);
 
   /// Adds (or, negative, takes) points within 0..100; the record only.
