@@ -8,7 +8,7 @@ namespace platform {
 
 class Engine;
 class Camera;
-class GlProgram;
+struct GlPassContext;
 
 /// The OpenGL renderer. Render() draws every active, enabled camera in depth order (lowest
 /// first): it clears as its clear flags say (Skybox: the sky gradient; SolidColor: the clear
@@ -50,23 +50,12 @@ class GlRenderer final : public RenderSystem {
 
  private:
   struct Gpu;
-  struct Frame;
-  void DrawShadowMap(Frame& frame);
-  void DrawCamera(Frame& frame, size_t cameraIndex);
-  void DrawParticles(Frame& frame, const glm::mat4& viewProjection, const glm::mat4& view);
+  /// What this frame's passes draw with.
+  GlPassContext Passes();
   /// The size the cameras draw at: the screen's, scaled by the render scale.
   glm::ivec2 SceneTargetSize(glm::ivec2 screen) const;
-  /// Samples per pixel of the scene target this frame.
-  int SceneSamples(const Frame& frame) const;
-  /// A camera's rect in target pixels, clipped to the target: x0, y0, x1, y1.
-  static glm::ivec4 TargetRect(const Frame& frame, const Camera& camera);
-  /// Whether a later camera clears all of this camera's rect, so nothing it draws would show.
-  static bool HiddenByLaterCamera(const Frame& frame, size_t cameraIndex);
-  /// The lit program for the quality's shadow taps (the 4-tap one has no edge branch), built on
-  /// first use; null when it failed to build (logged once).
-  const GlProgram* LitProgram() const;
-  /// One piece of the warm-up the first frames do; false once there is nothing left.
-  bool WarmUpStep(const Frame& frame);
+  /// Samples per pixel of the scene target.
+  int SceneSamples(glm::ivec2 screen, glm::ivec2 target) const;
 
   Engine& engine_;
   std::unique_ptr<Gpu> gpu_;

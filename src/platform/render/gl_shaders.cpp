@@ -1,5 +1,8 @@
 #include "platform/render/gl_shaders.h"
 
+#include <iterator>
+#include <vector>
+
 namespace platform::shaders {
 
 const char* const kLitVertex = R"(
@@ -22,13 +25,11 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(
-precision highp float;
 // 12: four wide taps, and eight more at shadow edges; 4: the wide taps only, with no branch,
 // as software rasterisers run both sides of a branch a block of pixels takes either way.
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 12
 #endif
-precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -124,7 +125,6 @@ void main() {
 )";
 
 const char* const kShadowFragment = R"(
-precision highp float;
 out vec4 fragColor;
 void main() {
   fragColor = vec4(1.0);
@@ -142,7 +142,6 @@ void main() {
 )";
 
 const char* const kSkyFragment = R"(
-precision highp float;
 in float vHeight;
 uniform vec4 uTop;
 uniform vec4 uBottom;
@@ -178,7 +177,6 @@ void main() {
 )";
 
 const char* const kSpriteFragment = R"(
-precision highp float;
 in vec2 vCorner;
 in vec4 vColor;
 in float vShape;
@@ -240,7 +238,6 @@ void main() {
 )";
 
 const char* const kOverlayFragment = R"(
-precision highp float;
 // One program per kind of shape (0 plain, 1 rectangle, 2 ellipse, 3 star): software rasterisers
 // run every branch a block of pixels meets, so one shader for all kinds pays for all of them.
 #ifndef OVERLAY_KIND
@@ -304,5 +301,22 @@ void main() {
   fragColor = c;
 }
 )";
+
+const ProgramSource kLit{"lit", kLitVertex, kLitFragment};
+const ProgramSource kLitFourTaps{"lit", kLitVertex, kLitFragment, "#define SHADOW_TAPS 4\n"};
+const ProgramSource kShadow{"shadow", kShadowVertex, kShadowFragment};
+const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
+const ProgramSource kSprite{"sprite", kSpriteVertex, kSpriteFragment};
+const ProgramSource kOverlay[4] = {
+    {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 0\n"},
+    {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 1\n"},
+    {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 2\n"},
+    {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 3\n"}};
+
+std::vector<ProgramSource> AllPrograms() {
+  std::vector<ProgramSource> all = {kLit, kLitFourTaps, kShadow, kSky, kSprite};
+  all.insert(all.end(), std::begin(kOverlay), std::end(kOverlay));
+  return all;
+}
 
 }  // namespace platform::shaders
