@@ -133,7 +133,7 @@ void DrawShadowPass(GlPassContext& pass, GlFrame& frame) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  const auto& program = *pass.programs.shadow;
+  const auto& program = *pass.programs.shadow();
   program.Use();
   program.Set("uLightViewProjection", frame.shadow.viewProjection);
   for (const auto& item : frame.items) {
@@ -190,10 +190,10 @@ void DrawCameraPass(GlPassContext& pass, GlFrame& frame, size_t cameraIndex) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    pass.programs.sky->Use();
-    pass.programs.sky->Set("uTop", top);
-    pass.programs.sky->Set("uBottom", horizon);
-    pass.programs.sky->Set("uHorizon", std::isfinite(horizonHeight) ? horizonHeight : 0.0f);
+    pass.programs.sky()->Use();
+    pass.programs.sky()->Set("uTop", top);
+    pass.programs.sky()->Set("uBottom", horizon);
+    pass.programs.sky()->Set("uHorizon", std::isfinite(horizonHeight) ? horizonHeight : 0.0f);
     glBindVertexArray(pass.state.emptyVao.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++pass.stats.drawCalls;
@@ -363,8 +363,8 @@ void DrawParticlePass(GlPassContext& pass, GlFrame& frame, const glm::mat4& view
                    GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, sprites.size() * sizeof(SpriteVertex), sprites.data());
-    pass.programs.sprite->Use();
-    pass.programs.sprite->Set("uViewProjection", viewProjection);
+    pass.programs.sprite()->Use();
+    pass.programs.sprite()->Set("uViewProjection", viewProjection);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -378,7 +378,7 @@ void DrawParticlePass(GlPassContext& pass, GlFrame& frame, const glm::mat4& view
 }
 
 bool WarmUpPass(GlPassContext& pass, const GlFrame& frame, int step) {
-  enum Step { kTargets, kShadowPass, kOpaque, kSeeThrough, kSky, kSprites, kDone };
+  enum Step { kTargets, kCopy, kShadowPass, kOpaque, kSeeThrough, kSky, kSprites, kDone };
   if (step >= kDone) return false;
   const GpuMesh* cube = pass.state.Upload(SharedShapeMesh(MeshShape::Cube));
   if (step == kTargets) {
@@ -389,6 +389,22 @@ bool WarmUpPass(GlPassContext& pass, const GlFrame& frame, int step) {
     pass.state.BindSceneTarget(frame.target, frame.samples);
     for (int shape = 0; shape <= static_cast<int>(MeshShape::Star); ++shape)
       pass.state.Upload(SharedShapeMesh(static_cast<MeshShape>(shape)));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+  }
+  if (step == kCopy) {
+    // The copy into the window (stretching or resolving): a few pixels at the frame's own
+    // ratio, into the window's corner, which the frame then clears or covers.
+    if (pass.state.BindSceneTarget(frame.target, frame.samples)) {
+      const glm::ivec2 from = glm::clamp(frame.target, glm::ivec2(1), glm::ivec2(3));
+      const glm::ivec2 to =
+          glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(from) * glm::vec2(frame.screen) /
+                                                        glm::vec2(frame.target))));
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.state.sceneFbo.get());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, to.x, to.y, GL_COLOR_BUFFER_BIT,
+                        frame.target == frame.screen ? GL_NEAREST : GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
   }
@@ -406,9 +422,9 @@ bool WarmUpPass(GlPassContext& pass, const GlFrame& frame, int step) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    pass.programs.shadow->Use();
-    pass.programs.shadow->Set("uLightViewProjection", glm::mat4(1));
-    pass.programs.shadow->Set("uModel", glm::mat4(1));
+    pass.programs.shadow()->Use();
+    pass.programs.shadow()->Set("uLightViewProjection", glm::mat4(1));
+    pass.programs.shadow()->Set("uModel", glm::mat4(1));
     glBindVertexArray(cube->vao.get());
     glDrawElements(GL_TRIANGLES, cube->count, GL_UNSIGNED_INT, nullptr);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -458,7 +474,7 @@ bool WarmUpPass(GlPassContext& pass, const GlFrame& frame, int step) {
     case kSky:
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
-      pass.programs.sky->Use();
+      pass.programs.sky()->Use();
       glBindVertexArray(pass.state.emptyVao.get());
       glDrawArrays(GL_TRIANGLES, 0, 3);
       break;
@@ -472,8 +488,8 @@ bool WarmUpPass(GlPassContext& pass, const GlFrame& frame, int step) {
       glBindBuffer(GL_ARRAY_BUFFER, pass.state.spriteBuffer.get());
       pass.state.spriteCapacity = std::size(quad);
       glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-      pass.programs.sprite->Use();
-      pass.programs.sprite->Set("uViewProjection", glm::mat4(1));
+      pass.programs.sprite()->Use();
+      pass.programs.sprite()->Set("uViewProjection", glm::mat4(1));
       glDrawArrays(GL_TRIANGLES, 0, 3);
       break;
     }

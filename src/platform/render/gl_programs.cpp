@@ -4,13 +4,14 @@
 
 namespace platform {
 
-GlPrograms::GlPrograms()
-    : shadow(GlProgram::Build(shaders::kShadow)),
-      sky(GlProgram::Build(shaders::kSky)),
-      sprite(GlProgram::Build(shaders::kSprite)) {}
-
 bool GlPrograms::ok(int shadowTaps) const {
-  return lit(shadowTaps) && shadow && sky && sprite;
+  if (!sceneTried_) {
+    sceneTried_ = true;
+    shadow_ = GlProgram::Build(shaders::kShadow);
+    sky_ = GlProgram::Build(shaders::kSky);
+    sprite_ = GlProgram::Build(shaders::kSprite);
+  }
+  return lit(shadowTaps) && shadow_ && sky_ && sprite_;
 }
 
 const GlProgram* GlPrograms::lit(int shadowTaps) const {

@@ -54,8 +54,8 @@ bool GlRenderer::ok() const {
   return gpu_->programs.ok(settings_.shadowTaps) && gpu_->draw2d.ok();
 }
 
-GlPassContext GlRenderer::Passes() {
-  return {settings_, stats_, gpu_->state, gpu_->programs, ok()};
+GlPassContext GlRenderer::Passes(bool build) {
+  return {settings_, stats_, gpu_->state, gpu_->programs, build && ok()};
 }
 
 Draw2D& GlRenderer::draw2D() {
@@ -70,12 +70,15 @@ void GlRenderer::Render() {
   if (frame.screen.x <= 0 || frame.screen.y <= 0) return;
   frame.target = SceneTargetSize(frame.screen);
   frame.samples = SceneSamples(frame.screen, frame.target);
-  GlPassContext passes = Passes();
-  if (passes.ready && WarmUpPass(passes, frame, warmUpStep_)) ++warmUpStep_;
   Scene& scene = engine_.scene();
+  frame.cameras = Camera::allCameras(scene);
+  // A first frame without cameras (the splash) is shown before the scene's programs are
+  // compiled; from the next frame on they are built and warmed up, a piece a frame.
+  GlPassContext passes = Passes(!frame.cameras.empty() || framesRendered_ > 0);
+  ++framesRendered_;
+  if (passes.ready && WarmUpPass(passes, frame, warmUpStep_)) ++warmUpStep_;
 
   // What is drawn this frame.
-  frame.cameras = Camera::allCameras(scene);
   if (passes.ready && !frame.cameras.empty()) {
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
       if (!r->isActiveAndEnabled() || r->color.a <= 0) continue;
@@ -157,27 +160,13 @@ void GlRenderer::Render() {
 
 void GlRenderer::Prepare() {
   const auto& screen = engine_.screen();
-  const glm::ivec2 size{screen.width, screen.height};
-  if (!ok() || size.x <= 0 || size.y <= 0) return;
+  if (!gpu_->draw2d.ok() || screen.width <= 0 || screen.height <= 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glEnable(GL_SCISSOR_TEST);
   glViewport(0, 0, 1, 1);
   glScissor(0, 0, 1, 1);
   // The first frame already has the splash to draw with these.
   gpu_->draw2d.WarmUp();
-  // The copy into the window (stretching or resolving): a few pixels at the frame's own ratio.
-  const glm::ivec2 target = SceneTargetSize(size);
-  if (gpu_->state.BindSceneTarget(target, SceneSamples(size, target))) {
-    const glm::ivec2 from = glm::clamp(target, glm::ivec2(1), glm::ivec2(3));
-    const glm::ivec2 to =
-        glm::max(glm::ivec2(1),
-                 glm::ivec2(glm::round(glm::vec2(from) * glm::vec2(size) / glm::vec2(target))));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->state.sceneFbo.get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, to.x, to.y, GL_COLOR_BUFFER_BIT,
-                      target == size ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
   glDisable(GL_SCISSOR_TEST);
 }
 
