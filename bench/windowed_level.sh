@@ -6,7 +6,9 @@
 # splash, the main screen and the level alone, from the game's own --frame-log, the peak
 # resident memory and the CPU the game used. Frame times include the sleep that holds the game
 # to its frame rate where the display does not; "busy" is a frame without it (what the frame
-# cost, whatever the rate), and "busy fps" the rate the game could run at unheld.
+# cost, whatever the rate), and "busy fps" the rate the game could run at unheld; "cpu" is the
+# CPU time of the whole process per frame (the software rasteriser's threads included), which
+# depends little on what else the machine runs.
 # SCENE=room opens the cat room from the main screen instead, and stays in it.
 #
 #   bench/windowed_level.sh [GAME] [extra game flags...]
@@ -68,30 +70,31 @@ if [[ "$section" == level ]]; then
 fi
 cat "$work/memory.txt"
 
-# Columns: frame, wall_ms, ..., pace_ms (8th; absent from builds without pacing). The splash is
+# Columns: frame, wall_ms, ..., pace_ms, process_cpu_ms (8th and 9th; absent from builds
+# without them). The splash is
 # 0.5 s to 2.5 s, the main screen 3 s to 6 s, the level (or the cat room) 7.5 s to the end.
 awk -F'\t' -v section="$section" '
   function sort(xs, n,   i, j, t) {
     for (i = 2; i <= n; ++i) { t = xs[i]; for (j = i - 1; j >= 1 && xs[j] > t; --j) xs[j + 1] = xs[j]; xs[j + 1] = t }
   }
-  function report(name, n, xs, bs,   i, s, b) {
+  function report(name, n, xs, bs, cs,   i, s, b) {
     if (n == 0) { printf "%-12s no frames\n", name; return }
     s = 0; b = 0; for (i = 1; i <= n; ++i) { s += xs[i]; b += bs[i] }
-    sort(xs, n); sort(bs, n)
-    printf "%-12s frames %5d  p50 %6.1f ms  p99 %6.1f ms  worst %6.1f ms  fps %5.1f  busy p50 %6.1f ms  busy fps %5.1f\n",
+    sort(xs, n); sort(bs, n); sort(cs, n)
+    printf "%-12s frames %5d  p50 %6.1f ms  p99 %6.1f ms  worst %6.1f ms  fps %5.1f  busy p50 %6.1f ms  busy fps %5.1f  cpu p50 %6.1f ms\n",
            name, n, xs[int((n - 1) * 0.50) + 1], xs[int((n - 1) * 0.99) + 1], xs[n], 1000 * n / s,
-           bs[int((n - 1) * 0.50) + 1], 1000 * n / b
+           bs[int((n - 1) * 0.50) + 1], 1000 * n / b, cs[int((n - 1) * 0.50) + 1]
   }
   NR > 1 {
-    busy = $2 - (NF >= 8 ? $8 : 0)
-    t += $2; all[++na] = $2; allb[na] = busy
-    if (t >= 500 && t < 2500) { splash[++ns] = $2; splashb[ns] = busy }
-    if (t >= 3000 && t < 6000) { menu[++nm] = $2; menub[nm] = busy }
-    if (t >= 7500) { level[++nl] = $2; levelb[nl] = busy }
+    busy = $2 - (NF >= 8 ? $8 : 0); cpu = NF >= 9 ? $9 : 0
+    t += $2; all[++na] = $2; allb[na] = busy; allc[na] = cpu
+    if (t >= 500 && t < 2500) { splash[++ns] = $2; splashb[ns] = busy; splashc[ns] = cpu }
+    if (t >= 3000 && t < 6000) { menu[++nm] = $2; menub[nm] = busy; menuc[nm] = cpu }
+    if (t >= 7500) { level[++nl] = $2; levelb[nl] = busy; levelc[nl] = cpu }
   }
   END {
-    report("whole run", na, all, allb); report("splash", ns, splash, splashb)
-    report("main screen", nm, menu, menub); report(section, nl, level, levelb)
+    report("whole run", na, all, allb, allc); report("splash", ns, splash, splashb, splashc)
+    report("main screen", nm, menu, menub, menuc); report(section, nl, level, levelb, levelc)
   }
 ' "$work/frames.tsv"
 # Where the worst frames fall: frame number, time into the run, wall and main-thread CPU.

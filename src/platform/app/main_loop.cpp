@@ -20,11 +20,19 @@ double Milliseconds(WallClock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+double CpuMilliseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 // CPU time of the calling thread: wall time minus this is what the frame waited on.
 double ThreadCpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  return CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+// CPU time of every thread of the process, a software rasteriser's included: what a frame
+// costs, whatever else the machine is running.
+double ProcessCpuMilliseconds() {
+  return CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 class FrameLog {
@@ -36,14 +44,16 @@ class FrameLog {
       Log::Error("could not open the frame log ", file, "; frames are not logged");
       return;
     }
-    out_ << "frame\twall_ms\tcpu_ms\twait_ms\tevents_ms\tengine_ms\tpresent_ms\tpace_ms\n";
+    out_ << "frame\twall_ms\tcpu_ms\twait_ms\tevents_ms\tengine_ms\tpresent_ms\tpace_ms\tprocess_"
+            "cpu_ms\n";
   }
   bool on() const { return out_.is_open() && out_.good(); }
   void Write(int frame, double wall, double cpu, double events, double engine, double present,
-             double pace) {
-    char line[192];
-    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame, wall,
-                  cpu, wall > cpu ? wall - cpu : 0.0, events, engine, present, pace);
+             double pace, double processCpu) {
+    char line[224];
+    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame,
+                  wall, cpu, wall > cpu ? wall - cpu : 0.0, events, engine, present, pace,
+                  processCpu);
     out_ << line;
   }
 
@@ -64,6 +74,7 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
   for (int frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
     const auto start = WallClock::now();
     const double cpuStart = frameLog.on() ? ThreadCpuMilliseconds() : 0;
+    const double processCpuStart = frameLog.on() ? ProcessCpuMilliseconds() : 0;
     if (options.pollEvents && !options.pollEvents()) break;
     const auto polled = WallClock::now();
     if (options.headless) {
@@ -89,7 +100,8 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
       const auto end = WallClock::now();
       frameLog.Write(frame, Milliseconds(end - start), ThreadCpuMilliseconds() - cpuStart,
                      Milliseconds(polled - start), Milliseconds(framed - polled),
-                     Milliseconds(presented - framed), Milliseconds(slept));
+                     Milliseconds(presented - framed), Milliseconds(slept),
+                     ProcessCpuMilliseconds() - processCpuStart);
     }
     if (engine.quitRequested()) break;
   }

@@ -22,8 +22,8 @@ struct MainLoopOptions {
   /// The clock the pacing reads and sleeps on; empty: the real one.
   FramePacer::ClockHooks pacerClock;
   /// When set, one tab-separated line per frame: its wall time (the pacing sleep included), the
-  /// main thread's CPU time and the wall time spent in each phase (window events, the engine
-  /// frame, presenting, sleeping to keep the frame rate), ms.
+  /// main thread's CPU time, the wall time spent in each phase (window events, the engine frame,
+  /// presenting, sleeping to keep the frame rate) and the CPU time of the whole process, ms.
   std::string frameLogFile;
   /// Polls window events; returns false when the window was closed.
   std::function<bool()> pollEvents;

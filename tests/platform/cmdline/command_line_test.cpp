@@ -114,10 +114,13 @@ TEST(MainLoopTest, FrameLogHasALinePerFrameAndPutsTheWaitWhereItWas) {
 
   const auto rows = ReadTable(file);
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"frame", "wall_ms", "cpu_ms", "wait_ms", "events_ms",
-                                               "engine_ms", "present_ms", "pace_ms"}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"frame", "wall_ms", "cpu_ms", "wait_ms", "events_ms",
+                                      "engine_ms", "present_ms", "pace_ms", "process_cpu_ms"}));
   for (size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), 8u);
+    ASSERT_EQ(rows[i].size(), 9u);
+    EXPECT_GE(std::stod(rows[i][8]), std::stod(rows[i][2]) - 0.01)
+        << "the main thread's CPU is in it";
     EXPECT_EQ(std::stod(rows[i][7]), 0.0) << "headless frames are not held back";
     EXPECT_EQ(std::stoi(rows[i][0]), static_cast<int>(i));
     const double wall = std::stod(rows[i][1]), cpu = std::stod(rows[i][2]);
