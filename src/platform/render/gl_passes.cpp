@@ -264,6 +264,7 @@ void DrawCameraPass(GlPassContext& pass, GlFrame& frame, size_t cameraIndex) {
     lit.Set("uModel", item.model);
     lit.Set("uNormalMatrix", item.normalMatrix);
     lit.Set("uColor", r.color);
+    lit.Set("uAlbedo", ToLinear(r.color));
     lit.Set("uEmission", std::max(0.0f, r.emission));
     lit.Set("uShadowOn", frame.shadowOn && r.receiveShadows ? 1 : 0);
     lit.Set("uUseTexture", item.texture ? 1 : 0);
@@ -348,6 +349,7 @@ void DrawParticlePass(GlPassContext& pass, GlFrame& frame, const glm::mat4& view
       lit.Set("uModel", model);
       lit.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(model))));
       lit.Set("uColor", color);
+      lit.Set("uAlbedo", ToLinear(color));
       glDrawElements(GL_TRIANGLES, cube->count, GL_UNSIGNED_INT, nullptr);
       ++pass.stats.drawCalls;
     }

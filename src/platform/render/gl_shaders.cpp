@@ -34,6 +34,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
+uniform vec3 uAlbedo;  // uColor's rgb in linear light, worked out once a draw instead of per pixel
 uniform float uEmission;
 uniform int uUseTexture;
 uniform sampler2D uTexture;
@@ -87,9 +88,14 @@ float shadowLight(vec3 n, float ndl) {
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec4 base = uColor;
-  if (uUseTexture != 0) base *= texture(uTexture, vUv);
-  vec3 albedo = toLinear(base.rgb);
+  // The power in toLinear is a product's power: the tint's part is already linear.
+  vec3 albedo = uAlbedo;
+  float alpha = uColor.a;
+  if (uUseTexture != 0) {
+    vec4 texel = texture(uTexture, vUv);
+    albedo *= toLinear(texel.rgb);
+    alpha *= texel.a;
+  }
 
   float ndl = dot(n, uLightDir);
   float wrap = ndl * 0.5 + 0.5;
@@ -101,8 +107,14 @@ void main() {
   vec3 v = normalize(uCameraPos - vWorldPos);
   vec3 h = normalize(uLightDir + v);
   // A faint sheen and rim keep flat colours looking like soft painted plastic.
-  float sheen = pow(max(dot(n, h), 0.0), 24.0) * 0.10 * shadow * step(0.0, ndl);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+  // Whole powers by multiplying: a software rasteriser's pow is a logarithm and an exponential.
+  float s3 = max(dot(n, h), 0.0);
+  s3 = s3 * s3 * s3;
+  float s12 = s3 * s3;
+  s12 *= s12;
+  float sheen = s12 * s12 * 0.10 * shadow * step(0.0, ndl);
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  float rim = edge * edge * edge * 0.10;
 
   vec3 color = albedo * (ambient + uLightColor * diffuse * lit);
   color += uLightColor * sheen + uAmbientSky * rim;
@@ -111,7 +123,7 @@ void main() {
     float fog = clamp((length(uCameraPos - vWorldPos) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
   }
-  fragColor = vec4(toSrgb(color), base.a);
+  fragColor = vec4(toSrgb(color), alpha);
 }
 )";
 
@@ -152,8 +164,11 @@ void main() {
   float t = clamp((vHeight - uHorizon) / max(1.0 - uHorizon, 0.05), 0.0, 1.0);
   t = 1.0 - pow(1.0 - t, 1.6);
   vec3 c = mix(uBottom.rgb, uTop.rgb, t);
-  // Half a step of noise hides 8-bit banding in the long gradient.
-  float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+  // Half a step of noise hides 8-bit banding in the long gradient; a hash of the pixel made of
+  // multiplications only (a software rasteriser's sine is a long polynomial).
+  vec3 p3 = fract(vec3(gl_FragCoord.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  float noise = fract((p3.x + p3.y) * p3.z);
   c += (noise - 0.5) / 255.0;
   fragColor = vec4(c, 1.0);
 }
