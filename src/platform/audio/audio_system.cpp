@@ -1,6 +1,9 @@
 #include "platform/audio/audio_system.h"
 
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 
 #include "platform/audio/null_audio_device.h"
@@ -36,6 +39,11 @@ void AudioSystem::FinishOpening() {
 }
 
 void AudioSystem::HandOver(Opened opened) {
+#if defined(__GLIBC__)
+  // The opener's thread had an allocator arena of its own: what SDL and the sound libraries
+  // freed there (a few megabytes of configuration parsing) would stay resident all run long.
+  malloc_trim(0);
+#endif
   if (!opened.device) {
     Log::Warning("audio: ", opened.error, "; sound is mixed silently");
     return;
