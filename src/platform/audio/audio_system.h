@@ -1,5 +1,5 @@
 #pragma once
-#include <future>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -8,6 +8,8 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/core/subsystem.h"
+
+struct SDL_Thread;
 
 namespace platform {
 
@@ -58,14 +60,19 @@ class AudioSystem : public Subsystem {
   void BeginFrame() override;
 
  private:
-  struct Opened {
+  /// What the opener thread works on and hands back.
+  struct Opening {
+    std::shared_ptr<AudioMixer> mixer;
     std::unique_ptr<SdlAudioDevice> device;
     std::string error;
+    std::atomic<bool> done{false};
   };
-  void HandOver(Opened opened);
+  /// Joins the opener thread and switches to its device (or logs why there is none).
+  void HandOver();
 
   Engine& engine_;
-  std::future<Opened> opening_;
+  std::unique_ptr<Opening> opening_;
+  SDL_Thread* openThread_ = nullptr;
   std::shared_ptr<AudioMixer> mixer_;
   std::unique_ptr<AudioDevice> device_;
   AudioClipCache clips_;
