@@ -1,8 +1,9 @@
 // The whole replay of the stored lines (every level's win and lose line, each from a fresh
 // start, as `levelcheck --all` plays them) against the game time it covers. The counter
 // `x_real_time` is game seconds per wall second: the replay must stay above 100 of them for CI to
-// check every level on every run. The second run takes the music away before it starts: it
-// shows what decoding the whole menu theme and a level track for every line costs.
+// check every level on every run. The first run mixes the sound as if someone listened (decoding
+// the menu theme and a level track for every line); the second plays it unheard, as the checker
+// does.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -138,6 +138,8 @@ void GameControl::RandomGameStart() {
       return;
     }
   }
+  // What a challenge start stores (the satiety spent, the level drawn) lands in one commit.
+  platform::PrefsBatch records(engine().prefs());
   if (!SpendLevelStartRepletion()) return;
   LoadRandomLevelIndex();
   if (!IsPlayableRandomLevel(randomLevelIndex)) {

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
@@ -52,6 +53,8 @@ void GameControl::GameStart() {
   isRandomMood = false;
   SetLabel(ui->ClickItemCountText, "");
 
+  // What a level start stores (the satiety spent, the level's open mark) lands in one commit.
+  platform::PrefsBatch records(engine().prefs());
   if (!SpendLevelStartRepletion()) return;
   if (curLevel > 5) PlayForcedAd();
 

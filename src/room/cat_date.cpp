@@ -72,6 +72,8 @@ CatDate CatDate::PeekCatFeedData(platform::PrefsStore& prefs) {
 }
 
 void CatDate::SaveCatFeedData(platform::PrefsStore& prefs, int repletion) {
+  // One record: a crash must not leave a new time beside the old satiety.
+  platform::PrefsBatch record(prefs);
   prefs.SetString(lastFeedTimeKey, FormatTime(Now()));
   prefs.SetInt(lastRepletionKey, repletion);
 }

@@ -27,7 +27,7 @@ struct CatDate {
   /// The same record without storing anything: for showing satiety, which must not stamp a
   /// feeding time on a store that has none.
   static CatDate PeekCatFeedData(platform::PrefsStore& prefs);
-  /// Writes the time (now) and then the satiety, unclamped.
+  /// Writes the time (now) and the satiety, unclamped, in one durable commit.
   static void SaveCatFeedData(platform::PrefsStore& prefs, int repletion);
 
   /// Adds (or, negative, takes) points within 0..100; the record only.

@@ -1,5 +1,6 @@
 #include "ui/logo_scene.h"
 
+#include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -18,6 +19,9 @@ constexpr float kClockSlack = 1e-4f;
 }  // namespace
 
 void LogoScene::Start() {
+  // The splash keeps to the frame rate the game runs at; on a display without vsync it would
+  // otherwise draw its still picture as fast as the machine allows.
+  if (auto* app = engine().GetSubsystem<platform::Application>()) app->SetTargetFrameRate(60);
   StartRoutine("LoadMainScene", LoadMainScene());
 }
 

@@ -273,5 +273,91 @@ TEST(StoreAtStartUpTest, AFirstLaunchStoresItsDefaultsAndARelaunchCommitsNothing
   EXPECT_EQ(store.Rows(), rows);
 }
 
+/// The real file store, with a count of the commits another connection sees: one a write
+/// outside a batch, one a batch.
+class CountedCommits final : public platform::PrefsStore {
+ public:
+  CountedCommits(const StoreFile& store, CommitWatch& watch)
+      : inner_(platform::OpenPrefs(store.dir())), watch_(watch) {}
+  int commits = 0;
+
+  void SetInt(std::string_view key, int value) override {
+    Count([&] { inner_->SetInt(key, value); });
+  }
+  void SetFloat(std::string_view key, float value) override {
+    Count([&] { inner_->SetFloat(key, value); });
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    Count([&] { inner_->SetString(key, value); });
+  }
+  int GetInt(std::string_view key, int fallback) override { return inner_->GetInt(key, fallback); }
+  float GetFloat(std::string_view key, float fallback) override {
+    return inner_->GetFloat(key, fallback);
+  }
+  std::string GetString(std::string_view key, std::string_view fallback) override {
+    return inner_->GetString(key, fallback);
+  }
+  bool HasKey(std::string_view key) override { return inner_->HasKey(key); }
+  void DeleteKey(std::string_view key) override {
+    Count([&] { inner_->DeleteKey(key); });
+  }
+  void DeleteAll() override {
+    Count([&] { inner_->DeleteAll(); });
+  }
+  void BeginBatch() override { inner_->BeginBatch(); }
+  void EndBatch() override {
+    Count([&] { inner_->EndBatch(); });
+  }
+
+ private:
+  void Count(const std::function<void()>& change) {
+    change();
+    if (watch_.Changed()) ++commits;
+  }
+  std::unique_ptr<platform::PrefsStore> inner_;
+  CommitWatch& watch_;
+};
+
+TEST(StoreAtLevelStartTest, ALevelStartIsOneDurableCommit) {
+  struct Case {
+    const char* what;
+    std::function<void(GameControl&)> prepare;
+    std::function<void(GameControl&)> start;
+  };
+  const Case cases[] = {
+      {"a numbered level", [](GameControl& c) { c.curLevel = 1; },
+       [](GameControl& c) { c.GameStart(); }},
+      {"a challenge",
+       [](GameControl& c) {
+         platform::PrefsBatch unlocks(c.engine().prefs());
+         for (int i = 0; i < c.LevelCount(); ++i) c.SaveLevelStar(i, 3);
+       },
+       [](GameControl& c) { c.RandomGameStart(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestContent content;
+    StoreFile store(content);
+    store.Exec("INSERT INTO prefs VALUES ('LastRepletion', 1, 50);");
+    CommitWatch watch(store.file());
+    GameWorld run;
+    auto counted = std::make_unique<CountedCommits>(store, watch);
+    CountedCommits& prefs = *counted;
+    run.engine.SetPrefs(std::move(counted));
+    run.BuildScene([](GameControl& control) {
+      control.maxLevelItemCount = 4;  // sixteen levels; the test content has 5, 6 and 8
+      control.maxLevelGroupIndex = 3;
+    });
+    c.prepare(*run.control);
+    const int before = prefs.commits;
+    c.start(*run.control);
+    EXPECT_TRUE(run.control->isGaming);
+    EXPECT_EQ(prefs.commits - before, 1) << "the satiety's two keys and the level's marks";
+    const auto rows = store.Rows();
+    EXPECT_EQ(rows.at("LastRepletion"), "1:46") << "the start's satiety is in the file";
+    EXPECT_EQ(rows.count("LastFeedTime"), 1u) << "beside the time it was spent";
+  }
+}
+
 }  // namespace
 }  // namespace velloran::testing

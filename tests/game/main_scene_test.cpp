@@ -123,6 +123,8 @@ TEST_F(ShippedMainSceneTest, StartUpLeavesTheMainScreenShowing) {
 
 TEST_F(ShippedMainSceneTest, TheLogoSceneHandsOverToTheMainScene) {
   Load("LogoScene");
+  engine.Frame();
+  EXPECT_EQ(app.targetFrameRate(), 60) << "the splash keeps to the game's frame rate too";
   for (int i = 0; i < 300 && scenes.activeSceneName() != "MainScene"; ++i) {
     engine.Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -148,13 +148,14 @@ std::string Describe(const LineResult& result) {
   return text;
 }
 
-Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir) {
+Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir,
+                    bool music) {
   Exploration out;
   // mt19937's sequence is fixed by the standard; the draw below uses it directly, not a
   // distribution, whose algorithm differs between libraries.
   std::mt19937 random(seed);
   for (int t = 0; t < tries; ++t) {
-    LevelPlayer player(contentDir);
+    LevelPlayer player(contentDir, music);
     if (!player.StartLevel(index)) break;
     ++out.tries;
     player.CloseDialogs();

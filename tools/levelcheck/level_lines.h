@@ -52,7 +52,7 @@ LineResult PlayTaps(LevelPlayer& player, const std::vector<Tap>& taps);
 /// Plays `taps` on a fresh start of level `index` (fresh installation, fresh physics), so the
 /// result does not depend on what was played before. `music` as for LevelPlayer.
 LineResult PlayLine(int index, const std::vector<Tap>& taps, const std::string& contentDir = "",
-                    bool music = true);
+                    bool music = false);
 
 /// "won, 3 stars, 2.13 s, 4/4 removed" or the error.
 std::string Describe(const LineResult& result);
@@ -69,6 +69,7 @@ struct Exploration {
 /// Plays `tries` random tap orders of level `index`, taps `kExploreGap` s apart, drawn from a
 /// generator seeded with `seed`: the same seed gives the same orders on every machine.
 inline constexpr float kExploreGap = 0.3f;
-Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir = "");
+Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir = "",
+                    bool music = false);
 
 }  // namespace velloran::levelcheck

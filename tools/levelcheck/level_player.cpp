@@ -15,13 +15,14 @@
 #include "platform/app/scene_manager.h"
 #include "platform/app/tap_aim.h"
 #include "platform/assets/assets.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/null_audio_device.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
-#include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
 
 namespace velloran::levelcheck {
@@ -79,11 +80,9 @@ LevelPlayer::LevelPlayer(const platform::CommandLine& commandLine, bool music)
   RegisterGameComponents(engine_->registry());
   if (auto* scenes = engine_->GetSubsystem<platform::SceneManager>())
     scenes->LoadScene("MainScene");
-  // Before the controller's first frame, which starts the menu theme.
-  if (!music && AudioManager::Instance) {
-    AudioManager::Instance->mainSound.clear();
-    AudioManager::Instance->Bgms.clear();
-  }
+  auto* audio = engine_->GetSubsystem<platform::AudioSystem>();
+  if (auto* silent = audio ? dynamic_cast<platform::NullAudioDevice*>(&audio->device()) : nullptr)
+    silent->SetHeard(music);
   engine_->Frame();
 }
 

@@ -24,12 +24,12 @@ const char* OutcomeName(Outcome outcome);
 
 class LevelPlayer {
  public:
-  /// `contentDir` empty: the game's own content. `music` false takes the menu theme and the level
-  /// playlist away before they start: for measuring the replay without decoding them, never for
-  /// checking a level.
-  explicit LevelPlayer(const std::string& contentDir = "", bool music = true);
+  /// `contentDir` empty: the game's own content. Headless, nobody hears the game: unless `music`
+  /// asks for the sound to be made, music and effects play on (their positions, ends and the
+  /// playlist move exactly as heard) but nothing is mixed or decoded.
+  explicit LevelPlayer(const std::string& contentDir = "", bool music = false);
   /// With the platform built from `commandLine` (a window, a script, screenshots).
-  explicit LevelPlayer(const platform::CommandLine& commandLine, bool music = true);
+  explicit LevelPlayer(const platform::CommandLine& commandLine, bool music = false);
   ~LevelPlayer();
   LevelPlayer(const LevelPlayer&) = delete;
   LevelPlayer& operator=(const LevelPlayer&) = delete;

@@ -19,6 +19,8 @@
 //   levelcheck [--content DIR] --show LEVEL [--script FILE] [--screenshot FILE --at-frame N]
 //              [--frames N]
 // opens the level in a window instead, for looking at it and playing it.
+// Headless runs make no sound, so they decode no music; --music (after --content) mixes what
+// plays all the same.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,10 +46,12 @@ constexpr int kLevelCount = 64;
 /// Untouched, no body may move more than this (metres) in kStillSeconds.
 constexpr float kStillMetres = 0.005f;
 constexpr float kStillSeconds = 5;
+/// --music: headless runs mix their sound as if someone listened.
+bool music = false;
 
 /// Measured from the release: the first-time prompt does not pause the game.
 bool CheckStill(const std::string& content, const std::string& level, std::string& text) {
-  lc::LevelPlayer player(content);
+  lc::LevelPlayer player(content, music);
   std::string why;
   if (!Start(player, level, &why)) {
     text = why;
@@ -75,8 +79,8 @@ LevelReport CheckLevel(const std::string& content, int index, const lc::Lines& l
   LevelReport report;
   std::string still;
   report.ok = CheckStill(content, std::to_string(index), still);
-  const lc::LineResult win = lc::PlayLine(index, lines.win, content);
-  const lc::LineResult lose = lc::PlayLine(index, lines.lose, content);
+  const lc::LineResult win = lc::PlayLine(index, lines.win, content, music);
+  const lc::LineResult lose = lc::PlayLine(index, lines.lose, content, music);
   const bool winOk = win.error.empty() && win.outcome == lc::Outcome::Won && win.stars == 3;
   const bool loseOk = lose.error.empty() && lose.outcome == lc::Outcome::Lost;
   report.ok = report.ok && winOk && loseOk;
@@ -145,7 +149,7 @@ int ExploreLevel(const std::string& content, const std::vector<std::string>& arg
     }
   }
   const int index = std::stoi(args[0]);
-  const lc::Exploration found = lc::Explore(index, seed, tries, content);
+  const lc::Exploration found = lc::Explore(index, seed, tries, content, music);
   if (found.tries == 0) {
     std::printf("level %d: the level did not start\n", index);
     return 1;
@@ -175,7 +179,7 @@ int Show(const std::string& content, const std::vector<std::string>& args) {
     else if (args[i] == "--frames")
       cl.frames = std::stoi(args[i + 1]);
   }
-  velloran::levelcheck::LevelPlayer player(cl);
+  velloran::levelcheck::LevelPlayer player(cl, true);  // for looking and listening
   std::string why;
   if (!Start(player, args[0], &why)) {
     std::fprintf(stderr, "level %s: %s\n", args[0].c_str(), why.c_str());
@@ -193,10 +197,15 @@ int main(int argc, char** argv) {
     content = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
+  if (!args.empty() && args[0] == "--music") {
+    music = true;
+    args.erase(args.begin());
+  }
   if (args.empty()) {
-    std::fprintf(stderr,
-                 "usage: levelcheck [--content DIR] LEVEL | --all | --explore LEVEL [--seed S] "
-                 "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
+    std::fprintf(
+        stderr,
+        "usage: levelcheck [--content DIR] [--music] LEVEL | --all | --explore LEVEL [--seed S] "
+        "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
     return 2;
   }
   if (args[0] == "--show") return Show(content, {args.begin() + 1, args.end()});
@@ -224,7 +233,7 @@ int main(int argc, char** argv) {
     std::printf("level %s: %s\n", level.c_str(), text.c_str());
     return still ? 0 : 1;
   }
-  velloran::levelcheck::LevelPlayer player(content);
+  velloran::levelcheck::LevelPlayer player(content, music);
   std::string why;
   if (!Start(player, level, &why)) {
     std::printf("level %s: %s\n", level.c_str(), why.c_str());

@@ -90,7 +90,8 @@ std::string UsageText() {
   --screenshot FILE     write a PNG of the window ...
   --at-frame N          ... at frame N (the game quits after it when --frames ends there)
   --script FILE         timed taps and keys for automated runs ("at 2.5 tap 540 960")
-  --frame-log FILE      per frame: wall and CPU time, and where the wait went (ms, tab-separated)
+  --frame-log FILE      per frame: wall and CPU time, where the wait went, the sleep that kept
+                        the frame rate and the whole process's CPU (ms, tab-separated)
   --audio-out FILE      headless: write the mixed sound to FILE (48 kHz stereo float WAV)
   --help                this text
 )";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/app/frame_pacer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -19,11 +20,19 @@ double Milliseconds(WallClock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+double CpuMilliseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 // CPU time of the calling thread: wall time minus this is what the frame waited on.
 double ThreadCpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  return CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+// CPU time of every thread of the process, a software rasteriser's included: what a frame
+// costs, whatever else the machine is running.
+double ProcessCpuMilliseconds() {
+  return CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 class FrameLog {
@@ -35,13 +44,16 @@ class FrameLog {
       Log::Error("could not open the frame log ", file, "; frames are not logged");
       return;
     }
-    out_ << "frame\twall_ms\tcpu_ms\twait_ms\tevents_ms\tengine_ms\tpresent_ms\n";
+    out_ << "frame\twall_ms\tcpu_ms\twait_ms\tevents_ms\tengine_ms\tpresent_ms\tpace_ms\tprocess_"
+            "cpu_ms\n";
   }
   bool on() const { return out_.is_open() && out_.good(); }
-  void Write(int frame, double wall, double cpu, double events, double engine, double present) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame, wall, cpu,
-                  wall > cpu ? wall - cpu : 0.0, events, engine, present);
+  void Write(int frame, double wall, double cpu, double events, double engine, double present,
+             double pace, double processCpu) {
+    char line[224];
+    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", frame,
+                  wall, cpu, wall > cpu ? wall - cpu : 0.0, events, engine, present, pace,
+                  processCpu);
     out_ << line;
   }
 
@@ -53,11 +65,16 @@ class FrameLog {
 
 int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
   FrameLog frameLog(options.frameLogFile);
+  // Headless frames run on the virtual clock, as fast as they can; a display that syncs the
+  // swap paces the window by itself.
+  const bool paced = !options.headless && !options.displaySynced && options.targetFrameRate;
+  FramePacer pacer = options.pacerClock.now ? FramePacer(options.pacerClock) : FramePacer();
   auto last = WallClock::now();
   int exitCode = 0;
   for (int frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
     const auto start = WallClock::now();
     const double cpuStart = frameLog.on() ? ThreadCpuMilliseconds() : 0;
+    const double processCpuStart = frameLog.on() ? ProcessCpuMilliseconds() : 0;
     if (options.pollEvents && !options.pollEvents()) break;
     const auto polled = WallClock::now();
     if (options.headless) {
@@ -77,11 +94,14 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
     }
     const auto framed = WallClock::now();
     if (options.present) options.present();
+    const auto presented = WallClock::now();
+    const auto slept = paced ? pacer.Wait(options.targetFrameRate()) : WallClock::duration{};
     if (frameLog.on()) {
       const auto end = WallClock::now();
       frameLog.Write(frame, Milliseconds(end - start), ThreadCpuMilliseconds() - cpuStart,
                      Milliseconds(polled - start), Milliseconds(framed - polled),
-                     Milliseconds(end - framed));
+                     Milliseconds(presented - framed), Milliseconds(slept),
+                     ProcessCpuMilliseconds() - processCpuStart);
     }
     if (engine.quitRequested()) break;
   }

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/app/frame_pacer.h"
+
 namespace platform {
 
 class Engine;
@@ -13,8 +15,16 @@ struct MainLoopOptions {
   int frames = -1;  ///< -1: until the engine is asked to quit
   std::string screenshotFile;
   int screenshotFrame = -1;
-  /// When set, one tab-separated line per frame: its wall time, the main thread's CPU time
-  /// and the wall time spent in each phase (window events, the engine frame, presenting), ms.
+  /// Presenting waits for the display (vsync): the display sets the pace, not the loop.
+  bool displaySynced = false;
+  /// The frames per second the game asks for (-1: no limit), read each frame. A window whose
+  /// display does not sync is held to it; headless runs ignore it.
+  std::function<int()> targetFrameRate;
+  /// The clock the pacing reads and sleeps on; empty: the real one.
+  FramePacer::ClockHooks pacerClock;
+  /// When set, one tab-separated line per frame: its wall time (the pacing sleep included), the
+  /// main thread's CPU time, the wall time spent in each phase (window events, the engine frame,
+  /// presenting, sleeping to keep the frame rate) and the CPU time of the whole process, ms.
   std::string frameLogFile;
   /// Polls window events; returns false when the window was closed.
   std::function<bool()> pollEvents;

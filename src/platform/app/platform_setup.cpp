@@ -85,6 +85,7 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
   if (!cl.headless) {
     auto sdl = std::make_unique<SdlWindow>(engine);
     if (sdl->ok()) {
+      handles.displaySynced = sdl->vsync();
       window = &engine.AddSubsystem(std::move(sdl));
       handles.windowed = true;
     } else {
@@ -155,6 +156,10 @@ MainLoopOptions MakeMainLoopOptions(Engine& engine, const CommandLine& cl,
   loop.screenshotFile = cl.screenshotFile;
   loop.screenshotFrame = cl.screenshotFrame;
   loop.frameLogFile = cl.frameLogFile;
+  loop.displaySynced = handles.displaySynced;
+  if (auto* app = engine.GetSubsystem<Application>()) {
+    loop.targetFrameRate = [app] { return app->targetFrameRate(); };
+  }
   Window* window = handles.window;
   const bool windowed = handles.windowed;
   // Scripted screenshots are taken after the frame is drawn, before it is shown.

@@ -19,6 +19,8 @@ struct PlatformHandles {
   std::shared_ptr<const Settings> settings;
   std::string dataDir;
   bool windowed = false;
+  /// The window's swap waits for the display.
+  bool displaySynced = false;
   /// False when the --script file was refused: a run driven by a script it cannot follow (its
   /// quit line gone with it) must stop rather than run on unattended.
   bool scriptOk = true;

@@ -138,6 +138,10 @@ void AudioMixer::MixVoice(Voice& v, float* out, size_t frames) {
     v.delayFrames = 0;
     v.state = State::Playing;
   }
+  if (!out) {
+    MixFrames(v, out, i, frames, [](size_t) { return std::array<float, 2>{0, 0}; });
+    return;
+  }
   if (v.clip->streamed()) {
     if (!v.stream) {
       // A stream that did not open plays silence for its length, as a broken file would.
@@ -166,10 +170,12 @@ void AudioMixer::MixFrames(Voice& v, float* out, size_t i, size_t frames, FrameA
     const auto index = static_cast<size_t>(v.position);
     const float t = static_cast<float>(v.position - static_cast<double>(index));
     const size_t next = index + 1 < n ? index + 1 : (v.settings.loop ? 0 : index);
-    const std::array<float, 2> here = at(index);
-    const std::array<float, 2> there = t != 0.0f ? at(next) : here;
-    out[2 * i] += (here[0] + (there[0] - here[0]) * t) * gain;
-    out[2 * i + 1] += (here[1] + (there[1] - here[1]) * t) * gain;
+    if (out) {
+      const std::array<float, 2> here = at(index);
+      const std::array<float, 2> there = t != 0.0f ? at(next) : here;
+      out[2 * i] += (here[0] + (there[0] - here[0]) * t) * gain;
+      out[2 * i + 1] += (here[1] + (there[1] - here[1]) * t) * gain;
+    }
     v.position += pitch;
     if (v.position >= length) {
       if (v.settings.loop) {
@@ -195,6 +201,14 @@ void AudioMixer::Mix(float* out, size_t frames) {
   const float master = masterVolume();
   if (master != 1.0f) {
     for (size_t i = 0; i < 2 * frames; ++i) out[i] *= master;
+  }
+}
+
+void AudioMixer::Skip(size_t frames) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_) {
+    if (!v.alive || !v.clip || v.clip->frames() == 0) continue;
+    if (v.state == State::Playing || v.state == State::Pending) MixVoice(v, nullptr, frames);
   }
 }
 

@@ -68,6 +68,9 @@ class AudioMixer {
   /// Writes `frames` stereo frames (2 * frames floats) and advances every voice by them. The sum
   /// is not clipped; devices clamp to their range. Called by devices only.
   void Mix(float* out, size_t frames);
+  /// Advances every voice by `frames` exactly as Mix would, without reading or decoding a
+  /// sample: for a device no one listens to. Called by devices only.
+  void Skip(size_t frames);
 
  private:
   enum class State : uint8_t { Stopped, Pending, Playing, Paused };
@@ -83,8 +86,10 @@ class AudioMixer {
   };
   Voice* Find(VoiceId voice);
   const Voice* Find(VoiceId voice) const;
+  /// `out` null: positions and states only.
   static void MixVoice(Voice& v, float* out, size_t frames);
-  /// The voice's frames from `i` on, each read by `at(frame)` as {left, right}.
+  /// The voice's frames from `i` on, each read by `at(frame)` as {left, right}; `out` null
+  /// reads none.
   template <class FrameAt>
   static void MixFrames(Voice& v, float* out, size_t i, size_t frames, FrameAt at);
 

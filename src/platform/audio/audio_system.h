@@ -1,10 +1,15 @@
 #pragma once
+#include <atomic>
 #include <memory>
+#include <string>
 
 #include "platform/audio/audio_clip_cache.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/sdl_audio_device.h"
 #include "platform/core/subsystem.h"
+
+struct SDL_Thread;
 
 namespace platform {
 
@@ -24,8 +29,10 @@ struct AudioSystemOptions {
 /// cache and the listener's volume. Sound keeps playing while the game's time scale is 0 (a
 /// pause); whoever wants silence, such as an ad, sets the listener volume to 0.
 ///
-/// When SDL cannot give a real output device the system falls back to the null device with one
-/// warning, so a machine without sound behaves like a headless run.
+/// The SDL device opens on a worker thread, off the start-up path (on a machine without sound
+/// SDL takes about a tenth of a second to give up); until it is handed over at the start of a
+/// frame the null device mixes. When SDL cannot give a real output device the system keeps the
+/// null device with one warning, so a machine without sound behaves like a headless run.
 class AudioSystem : public Subsystem {
  public:
   explicit AudioSystem(Engine& engine, AudioSystemOptions options = {});
@@ -44,13 +51,28 @@ class AudioSystem : public Subsystem {
   /// For sources, which must not outlive the mixer's voices.
   std::weak_ptr<AudioMixer> mixerHandle() const { return mixer_; }
   AudioDevice& device() { return *device_; }
+  /// Waits for an SDL device still being opened and hands it over (or logs why there is none).
+  /// Frames hand it over by themselves once it is open; tests that need it at once call this.
+  void FinishOpening();
 
   /// Advances the null device by the frame's unscaled delta before game code runs, so a source
   /// started in frame N has moved by exactly unscaledTime(M) - unscaledTime(N) in frame M.
   void BeginFrame() override;
 
  private:
+  /// What the opener thread works on and hands back.
+  struct Opening {
+    std::shared_ptr<AudioMixer> mixer;
+    std::unique_ptr<SdlAudioDevice> device;
+    std::string error;
+    std::atomic<bool> done{false};
+  };
+  /// Joins the opener thread and switches to its device (or logs why there is none).
+  void HandOver();
+
   Engine& engine_;
+  std::unique_ptr<Opening> opening_;
+  SDL_Thread* openThread_ = nullptr;
   std::shared_ptr<AudioMixer> mixer_;
   std::unique_ptr<AudioDevice> device_;
   AudioClipCache clips_;

@@ -79,9 +79,14 @@ void NullAudioDevice::Advance(double seconds) {
   const double whole = std::floor(carry_ + 1e-6);
   carry_ = std::max(carry_ - whole, 0.0);
   const auto frames = static_cast<size_t>(whole);
+  framesMixed_ += frames;
+  if (!heard_ && !isRecording()) {
+    lastMix_.clear();
+    if (frames > 0) mixer_->Skip(frames);
+    return;
+  }
   lastMix_.resize(frames * 2);
   if (frames > 0) mixer_->Mix(lastMix_.data(), frames);
-  framesMixed_ += frames;
   if (isRecording() && frames > 0) {
     // The mixer's floats are written as they are: little-endian IEEE on every target we build.
     recording_.write(reinterpret_cast<const char*>(lastMix_.data()),

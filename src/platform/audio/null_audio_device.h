@@ -23,7 +23,14 @@ class NullAudioDevice final : public AudioDevice {
   /// Mixes `seconds` worth of frames; fractions of a frame carry over to the next call.
   void Advance(double seconds) override;
 
-  /// The stereo samples mixed by the last Advance (2 per frame), for tests and meters.
+  /// Whether Advance makes the sound at all. Unheard, it only moves playback states and
+  /// positions on, exactly as mixing would, and decodes nothing (the level checker, which
+  /// plays levels nobody hears). A recording hears it.
+  void SetHeard(bool heard) { heard_ = heard; }
+  bool heard() const { return heard_; }
+
+  /// The stereo samples mixed by the last Advance (2 per frame), for tests and meters; empty
+  /// while unheard.
   const std::vector<float>& lastMix() const { return lastMix_; }
   /// Frames mixed since the device was made.
   uint64_t framesMixed() const { return framesMixed_; }
@@ -43,6 +50,7 @@ class NullAudioDevice final : public AudioDevice {
   std::string recordingPath_;
   uint64_t recordedFrames_ = 0;
   double carry_ = 0;
+  bool heard_ = true;
   uint64_t framesMixed_ = 0;
 };
 

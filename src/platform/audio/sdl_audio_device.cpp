@@ -41,8 +41,11 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer>
     return fail(std::move(why));
   }
   device->device_ = id;
-  SDL_PauseAudioDevice(id, 0);
   return device;
+}
+
+void SdlAudioDevice::Start() {
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudioDevice::SdlAudioDevice(std::shared_ptr<AudioMixer> mixer, uint32_t device, std::string name)

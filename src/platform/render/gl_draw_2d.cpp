@@ -43,13 +43,8 @@ void SetFilters(GLenum target) {
 }  // namespace
 
 GlDraw2D::GlDraw2D(Assets& assets) : assets_(assets), gpu_(std::make_unique<Gpu>()) {
-  const char* const defines[4] = {"#define OVERLAY_KIND 0\n", "#define OVERLAY_KIND 1\n",
-                                  "#define OVERLAY_KIND 2\n", "#define OVERLAY_KIND 3\n"};
-  for (int kind = 0; kind < 4; ++kind) {
-    gpu_->programs[kind] =
-        GlProgram::Build("overlay", shaders::kOverlayVertex,
-                         std::string(defines[kind]).append(shaders::kOverlayFragment));
-  }
+  for (int kind = 0; kind < 4; ++kind)
+    gpu_->programs[kind] = GlProgram::Build(shaders::kOverlay[kind]);
   glBindTexture(GL_TEXTURE_2D, gpu_->white.get());
   const uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);

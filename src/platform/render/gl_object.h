@@ -1,7 +1,7 @@
 #pragma once
 // Move-only owners of GL object names; each deletes its object when it goes. Internal to the GL
 // backend: they must be destroyed while the GL context is still current.
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <utility>
 

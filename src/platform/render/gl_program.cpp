@@ -8,11 +8,7 @@
 namespace platform {
 namespace {
 
-// The bodies stay inside GLSL ES 3.00; a phone build swaps this line for "#version 300 es".
-constexpr std::string_view kVersionLine = "#version 330 core\n";
-
-std::optional<GlShader> Compile(const std::string& name, GLenum type, std::string_view body) {
-  const std::string source = std::string(kVersionLine) + std::string(body);
+std::optional<GlShader> Compile(const std::string& name, GLenum type, const std::string& source) {
   GlShader shader(glCreateShader(type));
   const char* text = source.c_str();
   glShaderSource(shader.get(), 1, &text, nullptr);
@@ -33,10 +29,11 @@ std::optional<GlShader> Compile(const std::string& name, GLenum type, std::strin
 
 }  // namespace
 
-std::optional<GlProgram> GlProgram::Build(std::string name, std::string_view vertexBody,
-                                          std::string_view fragmentBody) {
-  auto vs = Compile(name, GL_VERTEX_SHADER, vertexBody);
-  auto fs = Compile(name, GL_FRAGMENT_SHADER, fragmentBody);
+std::optional<GlProgram> GlProgram::Build(const ProgramSource& source, GlslDialect dialect) {
+  const std::string name = source.name;
+  auto vs = Compile(name, GL_VERTEX_SHADER, ShaderText(dialect, "", source.vertex));
+  auto fs = Compile(name, GL_FRAGMENT_SHADER,
+                    ShaderText(dialect, source.fragmentDefines, source.fragment));
   if (!vs || !fs) return std::nullopt;
   GlProgramName program(glCreateProgram());
   glAttachShader(program.get(), vs->get());
@@ -54,7 +51,7 @@ std::optional<GlProgram> GlProgram::Build(std::string name, std::string_view ver
     Log::Error("shader program '", name, "' does not link: ", log.data());
     return std::nullopt;
   }
-  return GlProgram(std::move(name), std::move(program));
+  return GlProgram(name, std::move(program));
 }
 
 GLint GlProgram::Location(const char* uniform) const {

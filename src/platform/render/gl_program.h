@@ -6,17 +6,18 @@
 #include <unordered_map>
 
 #include "platform/render/gl_object.h"
+#include "platform/render/gl_shader_source.h"
 
 namespace platform {
 
-/// A linked vertex + fragment shader program with cached uniform locations. Shader bodies are
-/// written in the GLSL ES 3.00 subset; Build() puts the desktop version line in front. Main
-/// thread, with the GL context current.
+/// A linked vertex + fragment shader program with cached uniform locations. Main thread, with
+/// the GL context current.
 class GlProgram {
  public:
-  /// Compiles and links; logs the compiler's message and returns nothing on failure.
-  static std::optional<GlProgram> Build(std::string name, std::string_view vertexBody,
-                                        std::string_view fragmentBody);
+  /// Compiles the sources in `dialect` and links; logs the compiler's message and returns
+  /// nothing on failure.
+  static std::optional<GlProgram> Build(const ProgramSource& source,
+                                        GlslDialect dialect = kGlslDialect);
 
   void Use() const { glUseProgram(program_.get()); }
   /// The location of a uniform, -1 (silently ignored by the setters) when the compiler dropped

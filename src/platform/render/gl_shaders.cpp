@@ -1,5 +1,8 @@
 #include "platform/render/gl_shaders.h"
 
+#include <iterator>
+#include <vector>
+
 namespace platform::shaders {
 
 const char* const kLitVertex = R"(
@@ -22,17 +25,16 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(
-precision highp float;
 // 12: four wide taps, and eight more at shadow edges; 4: the wide taps only, with no branch,
 // as software rasterisers run both sides of a branch a block of pixels takes either way.
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 12
 #endif
-precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
+uniform vec3 uAlbedo;  // uColor's rgb in linear light, worked out once a draw instead of per pixel
 uniform float uEmission;
 uniform int uUseTexture;
 uniform sampler2D uTexture;
@@ -86,9 +88,14 @@ float shadowLight(vec3 n, float ndl) {
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec4 base = uColor;
-  if (uUseTexture != 0) base *= texture(uTexture, vUv);
-  vec3 albedo = toLinear(base.rgb);
+  // The power in toLinear is a product's power: the tint's part is already linear.
+  vec3 albedo = uAlbedo;
+  float alpha = uColor.a;
+  if (uUseTexture != 0) {
+    vec4 texel = texture(uTexture, vUv);
+    albedo *= toLinear(texel.rgb);
+    alpha *= texel.a;
+  }
 
   float ndl = dot(n, uLightDir);
   float wrap = ndl * 0.5 + 0.5;
@@ -100,8 +107,14 @@ void main() {
   vec3 v = normalize(uCameraPos - vWorldPos);
   vec3 h = normalize(uLightDir + v);
   // A faint sheen and rim keep flat colours looking like soft painted plastic.
-  float sheen = pow(max(dot(n, h), 0.0), 24.0) * 0.10 * shadow * step(0.0, ndl);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+  // Whole powers by multiplying: a software rasteriser's pow is a logarithm and an exponential.
+  float s3 = max(dot(n, h), 0.0);
+  s3 = s3 * s3 * s3;
+  float s12 = s3 * s3;
+  s12 *= s12;
+  float sheen = s12 * s12 * 0.10 * shadow * step(0.0, ndl);
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  float rim = edge * edge * edge * 0.10;
 
   vec3 color = albedo * (ambient + uLightColor * diffuse * lit);
   color += uLightColor * sheen + uAmbientSky * rim;
@@ -110,7 +123,7 @@ void main() {
     float fog = clamp((length(uCameraPos - vWorldPos) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
   }
-  fragColor = vec4(toSrgb(color), base.a);
+  fragColor = vec4(toSrgb(color), alpha);
 }
 )";
 
@@ -124,7 +137,6 @@ void main() {
 )";
 
 const char* const kShadowFragment = R"(
-precision highp float;
 out vec4 fragColor;
 void main() {
   fragColor = vec4(1.0);
@@ -142,7 +154,6 @@ void main() {
 )";
 
 const char* const kSkyFragment = R"(
-precision highp float;
 in float vHeight;
 uniform vec4 uTop;
 uniform vec4 uBottom;
@@ -153,8 +164,11 @@ void main() {
   float t = clamp((vHeight - uHorizon) / max(1.0 - uHorizon, 0.05), 0.0, 1.0);
   t = 1.0 - pow(1.0 - t, 1.6);
   vec3 c = mix(uBottom.rgb, uTop.rgb, t);
-  // Half a step of noise hides 8-bit banding in the long gradient.
-  float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+  // Half a step of noise hides 8-bit banding in the long gradient; a hash of the pixel made of
+  // multiplications only (a software rasteriser's sine is a long polynomial).
+  vec3 p3 = fract(vec3(gl_FragCoord.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  float noise = fract((p3.x + p3.y) * p3.z);
   c += (noise - 0.5) / 255.0;
   fragColor = vec4(c, 1.0);
 }
@@ -178,7 +192,6 @@ void main() {
 )";
 
 const char* const kSpriteFragment = R"(
-precision highp float;
 in vec2 vCorner;
 in vec4 vColor;
 in float vShape;
@@ -240,7 +253,6 @@ void main() {
 )";
 
 const char* const kOverlayFragment = R"(
-precision highp float;
 // One program per kind of shape (0 plain, 1 rectangle, 2 ellipse, 3 star): software rasterisers
 // run every branch a block of pixels meets, so one shader for all kinds pays for all of them.
 #ifndef OVERLAY_KIND
@@ -304,5 +316,22 @@ void main() {
   fragColor = c;
 }
 )";
+
+const ProgramSource kLit{"lit", kLitVertex, kLitFragment};
+const ProgramSource kLitFourTaps{"lit", kLitVertex, kLitFragment, "#define SHADOW_TAPS 4\n"};
+const ProgramSource kShadow{"shadow", kShadowVertex, kShadowFragment};
+const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
+const ProgramSource kSprite{"sprite", kSpriteVertex, kSpriteFragment};
+const ProgramSource kOverlay[4] = {
+    {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 0\n"},
+    {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 1\n"},
+    {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 2\n"},
+    {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 3\n"}};
+
+std::vector<ProgramSource> AllPrograms() {
+  std::vector<ProgramSource> all = {kLit, kLitFourTaps, kShadow, kSky, kSprite};
+  all.insert(all.end(), std::begin(kOverlay), std::end(kOverlay));
+  return all;
+}
 
 }  // namespace platform::shaders

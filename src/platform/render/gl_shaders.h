@@ -1,6 +1,11 @@
 #pragma once
-// Shader bodies of the GL backend, in the GLSL ES 3.00 subset (GlProgram adds the version line).
-// Colours arrive in sRGB; lighting is done in linear light and written back as sRGB.
+// The one source of each shader of the GL backend, in the part of GLSL that desktop GLSL 3.30
+// and GLSL ES 3.00 share: no version line and no precision statements, which ShaderText adds
+// for the dialect it derives. Colours arrive in sRGB; lighting is done in linear light and
+// written back as sRGB.
+#include <vector>
+
+#include "platform/render/gl_shader_source.h"
 
 namespace platform::shaders {
 
@@ -24,5 +29,17 @@ extern const char* const kSpriteFragment;
 /// The 2D overlay: textured and tinted triangles, or shapes evaluated per pixel.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+
+/// The programs built from them. The lit one with twelve shadow taps and with four; the
+/// overlay's one per kind of shape (0 plain, 1 rectangle, 2 ellipse, 3 star).
+extern const ProgramSource kLit;
+extern const ProgramSource kLitFourTaps;
+extern const ProgramSource kShadow;
+extern const ProgramSource kSky;
+extern const ProgramSource kSprite;
+extern const ProgramSource kOverlay[4];
+
+/// Every program above.
+std::vector<ProgramSource> AllPrograms();
 
 }  // namespace platform::shaders

@@ -1,7 +1,7 @@
 #include "platform/render/screenshot.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <cstring>
 

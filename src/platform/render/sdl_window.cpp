@@ -83,6 +83,8 @@ SdlWindow::SdlWindow(Engine& engine, SdlWindowConfig config) : engine_(engine) {
   SDL_GL_MakeCurrent(window_, context_);
   if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync) {
     Log::Info("vsync is not available: ", SDL_GetError());
+  } else {
+    vsync_ = config.vsync && SDL_GL_GetSwapInterval() != 0;
   }
   GLint buffers = 0, samples = 0;
   glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);

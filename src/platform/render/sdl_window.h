@@ -39,6 +39,8 @@ class SdlWindow final : public Window {
   bool ok() const { return context_ != nullptr; }
   /// The samples per pixel actually granted (0 without multisampling).
   int msaaSamples() const { return samples_; }
+  /// Whether Swap waits for the display: vsync was asked for and the driver took it.
+  bool vsync() const { return vsync_; }
 
   glm::ivec2 size() const override { return drawable_; }
   float dpiScale() const override { return dpiScale_; }
@@ -62,6 +64,7 @@ class SdlWindow final : public Window {
   void* context_ = nullptr;  // SDL_GLContext
   bool videoStarted_ = false;
   int samples_ = 0;
+  bool vsync_ = false;
   glm::ivec2 drawable_{0};
   glm::ivec2 points_{0};
   float dpiScale_ = 1;

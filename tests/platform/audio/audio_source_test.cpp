@@ -436,6 +436,53 @@ TEST_F(AudioFixture, TheNullDeviceRecordsExactlyWhatItMixes) {
   EXPECT_EQ(decoded.clip->samples(), heard);
 }
 
+TEST(UnheardNullDevice, MovesEveryVoiceOnExactlyAsMixingDoes) {
+  // What each source says frame by frame, heard and unheard: looping at a pitch, a delayed
+  // start that ends, a pause and a seek.
+  auto run = [](bool heard) {
+    test::AudioLogRecorder log;
+    Engine engine;
+    auto& audio = engine.AddSubsystem<AudioSystem>(engine);
+    auto& device = dynamic_cast<NullAudioDevice&>(audio.device());
+    device.SetHeard(heard);
+    auto source = [&](const char* name, float seconds) -> AudioSource& {
+      auto& s = engine.scene().CreateGameObject(name).AddComponent<AudioSource>();
+      s.playOnAwake = false;
+      s.SetClip(SawClip(seconds, name));
+      return s;
+    };
+    AudioSource& looped = source("Looped", 0.5f);
+    looped.loop = true;
+    looped.pitch = 1.3f;
+    AudioSource& delayed = source("Delayed", 0.3f);
+    delayed.pitch = 0.7f;
+    AudioSource& paused = source("Paused", 2);
+    looped.Play();
+    delayed.PlayDelayed(0.1f);
+    paused.Play();
+    std::vector<std::pair<bool, float>> seen;
+    size_t mixed = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+      if (frame == 20) paused.Pause();
+      if (frame == 40) paused.UnPause();
+      if (frame == 50) paused.SetTime(1.25f);
+      engine.Frame();
+      mixed += device.lastMix().size();
+      for (AudioSource* s : {&looped, &delayed, &paused})
+        seen.emplace_back(s->isPlaying(), s->time());
+    }
+    EXPECT_EQ(device.framesMixed(), 90u * kFramesPerTick);
+    EXPECT_EQ(mixed > 0, heard) << "unheard, no sound is made";
+    return seen;
+  };
+  const auto heard = run(true);
+  const auto unheard = run(false);
+  ASSERT_EQ(heard.size(), unheard.size());
+  for (size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i], unheard[i]) << "frame " << i / 3 + 1 << ", source " << i % 3;
+  }
+}
+
 TEST_F(AudioFixture, ARecordingThatCannotBeWrittenSaysSo) {
   auto& device = dynamic_cast<NullAudioDevice&>(audio_.device());
   EXPECT_FALSE(device.StartRecording("/nonexistent-dir/mix.wav"));

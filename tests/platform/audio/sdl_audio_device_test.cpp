@@ -30,6 +30,7 @@ TEST(SdlAudioDevice, NoRealDeviceFallsBackToTheNullDeviceWithOneWarning) {
   test::AudioLogRecorder log;
   Engine engine(Windowed());
   auto& audio = engine.AddSubsystem<AudioSystem>(engine);
+  audio.FinishOpening();
   EXPECT_STREQ(audio.device().name(), "null");
   EXPECT_EQ(log.size(), 1u);
   EXPECT_EQ(log.Lines(LogLevel::Warning, "dummy").size(), 1u);
@@ -52,6 +53,7 @@ TEST(SdlAudioDevice, TheCallbackThreadMixesEverySampleOfAClip) {
   {
     Engine engine(Windowed());
     auto& audio = engine.AddSubsystem<AudioSystem>(engine);
+    audio.FinishOpening();
     ASSERT_STREQ(audio.device().name(), "sdl:disk");
     std::vector<float> samples(kFrames * 2);
     for (size_t i = 0; i < kFrames; ++i) {

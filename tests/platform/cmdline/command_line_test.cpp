@@ -14,6 +14,9 @@
 namespace platform {
 namespace {
 
+using namespace std::chrono_literals;
+using Clock = FramePacer::Clock;
+
 TEST(CommandLineTest, ParsesEveryFlag) {
   std::string error;
   auto cl = ParseCommandLine(
@@ -117,10 +120,14 @@ TEST(MainLoopTest, FrameLogHasALinePerFrameAndPutsTheWaitWhereItWas) {
 
   const auto rows = ReadTable(file);
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"frame", "wall_ms", "cpu_ms", "wait_ms", "events_ms",
-                                               "engine_ms", "present_ms"}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"frame", "wall_ms", "cpu_ms", "wait_ms", "events_ms",
+                                      "engine_ms", "present_ms", "pace_ms", "process_cpu_ms"}));
   for (size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), 7u);
+    ASSERT_EQ(rows[i].size(), 9u);
+    EXPECT_GE(std::stod(rows[i][8]), std::stod(rows[i][2]) - 0.01)
+        << "the main thread's CPU is in it";
+    EXPECT_EQ(std::stod(rows[i][7]), 0.0) << "headless frames are not held back";
     EXPECT_EQ(std::stoi(rows[i][0]), static_cast<int>(i));
     const double wall = std::stod(rows[i][1]), cpu = std::stod(rows[i][2]);
     const double wait = std::stod(rows[i][3]), present = std::stod(rows[i][6]);
@@ -130,6 +137,58 @@ TEST(MainLoopTest, FrameLogHasALinePerFrameAndPutsTheWaitWhereItWas) {
     EXPECT_LT(cpu, wall - 19.0);
   }
   std::filesystem::remove(file);
+}
+
+TEST(MainLoopTest, AWindowWithoutVsyncIsHeldToTheRateTheGameAsksFor) {
+  struct Case {
+    const char* what;
+    bool headless;
+    bool displaySynced;
+    int rate;
+    bool paced;
+  };
+  const Case cases[] = {
+      {"a window whose swap does not wait", false, false, 60, true},
+      {"a window with vsync", false, true, 60, false},
+      {"no limit asked for", false, false, -1, false},
+      {"headless: the virtual clock, as fast as it goes", true, false, 60, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    Clock::time_point now{1h};
+    int sleeps = 0;
+    Clock::time_point firstShown{}, lastShown{};
+    int shown = 0;
+    MainLoopOptions options;
+    options.headless = c.headless;
+    options.displaySynced = c.displaySynced;
+    options.frames = 121;
+    options.targetFrameRate = [&] { return c.rate; };
+    // Each frame costs 5 ms of the loop's clock; the pacer sleeps on the same clock.
+    options.present = [&] {
+      now += 5ms;
+      if (shown++ == 0) firstShown = now;
+      lastShown = now;
+    };
+    options.pacerClock = {[&] { return now; },
+                          [&](Clock::time_point until) {
+                            ++sleeps;
+                            now = std::max(now, until);
+                          }};
+    EXPECT_EQ(RunMainLoop(engine, options), 0);
+    EXPECT_EQ(shown, 121);
+    const double seconds = std::chrono::duration<double>(lastShown - firstShown).count();
+    if (c.paced) {
+      // The second frame follows the first at once and starts the cadence: from there each
+      // frame is a period after the last.
+      EXPECT_NEAR(seconds, 119.0 / 60 + 0.005, 1e-6);
+      EXPECT_EQ(sleeps, 120);
+    } else {
+      EXPECT_NEAR(seconds, 0.6, 1e-6) << "frames back to back";
+      EXPECT_EQ(sleeps, 0);
+    }
+  }
 }
 
 TEST(MainLoopTest, UnwritableFrameLogIsLoggedAndTheGameRuns) {
