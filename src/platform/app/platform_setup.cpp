@@ -5,6 +5,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
@@ -112,7 +115,19 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
   // One way to open a page: through the window, which owns the desktop session.
   app.urlOpener = [window](const std::string& url) { return window->OpenUrl(url); };
   engine.AddSubsystem<Application>(engine, app);
-  engine.AddSubsystem<SceneManager>(engine);
+  auto& scenes = engine.AddSubsystem<SceneManager>(engine);
+#ifdef __EMSCRIPTEN__
+  // The page times the way to each scene (loading cover, measurements, its tests).
+  scenes.sceneLoaded.AddListener([](const std::string& name) {
+    EM_ASM(
+        {
+          if (Module.velloranSceneLoaded) Module.velloranSceneLoaded(UTF8ToString($0));
+        },
+        name.c_str());
+  });
+#else
+  (void)scenes;
+#endif
 
   engine.AddSubsystem<EventSystem>(engine);
   engine.AddSubsystem<PointerRaycaster>(engine);
