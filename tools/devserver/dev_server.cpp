@@ -83,6 +83,8 @@ DevServer::DevServer(std::unique_ptr<BoardStore> store, std::vector<DevServerOpt
       http_(std::make_unique<httplib::Server>()) {
   // Stop() waits for idle kept-alive connections; keep that wait short.
   http_->set_keep_alive_timeout(1);
+  // The browser build, served from another origin, may read every answer.
+  http_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
   http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
     DevServerOptions::Fault fault;
     {

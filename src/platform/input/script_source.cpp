@@ -139,12 +139,7 @@ void ScriptSource::Fire(const ScriptCommand& c, Input& input, int frame) {
       PressAt(c, c.position, input, frame);
       break;
     case Kind::TapObject:
-      if (const auto at = Locate(c, input)) {
-        // Where it landed, so that a run elsewhere (a browser, by touch) can tap the same spot.
-        Log::Info(origin_, " line ", c.line, ": tap-object '", c.argument, "' at (", at->x, ", ",
-                  at->y, ")");
-        PressAt(c, *at, input, frame);
-      }
+      if (const auto at = Locate(c, input)) PressAt(c, *at, input, frame);
       break;
     case Kind::Key: {
       InputEvent e = MakeEvent(InputEvent::Kind::Key);
