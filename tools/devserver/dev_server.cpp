@@ -91,6 +91,8 @@ DevServer::DevServer(std::unique_ptr<BoardStore> store, std::vector<DevServerOpt
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // The browser build, served from another origin, may read every answer.
+  http_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
   http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
     DevServerOptions::Fault fault;
     {

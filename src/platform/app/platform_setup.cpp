@@ -5,6 +5,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/app/application.h"
 #include "platform/app/scene_manager.h"
@@ -13,6 +16,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_device.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/script_source.h"
@@ -43,6 +47,10 @@
 namespace platform {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+Engine* pageEngine = nullptr;  // the one engine of the page, for the page's own calls
+#endif
 
 void KeepLargeBlocksInTheHeap() {
 #if defined(__GLIBC__)
@@ -114,7 +122,20 @@ PlatformHandles SetUpPlatform(Engine& engine, const CommandLine& cl,
   // One way to open a page: through the window, which owns the desktop session.
   app.urlOpener = [window](const std::string& url) { return window->OpenUrl(url); };
   engine.AddSubsystem<Application>(engine, app);
-  engine.AddSubsystem<SceneManager>(engine);
+  auto& scenes = engine.AddSubsystem<SceneManager>(engine);
+#ifdef __EMSCRIPTEN__
+  pageEngine = &engine;
+  // The page times the way to each scene (loading cover, measurements, its tests).
+  scenes.sceneLoaded.AddListener([](const std::string& name) {
+    EM_ASM(
+        {
+          if (Module.velloranSceneLoaded) Module.velloranSceneLoaded(UTF8ToString($0));
+        },
+        name.c_str());
+  });
+#else
+  (void)scenes;
+#endif
 
   engine.AddSubsystem<EventSystem>(engine);
   engine.AddSubsystem<PointerRaycaster>(engine);
@@ -187,3 +208,24 @@ MainLoopOptions MakeMainLoopOptions(Engine& engine, const CommandLine& cl,
 }
 
 }  // namespace platform
+
+#ifdef __EMSCRIPTEN__
+/// For the page: where a tap reaches the object `path` names, as "x y" in CSS pixels from the
+/// canvas's top left (what a touch event gives), or "" when it cannot be tapped now. Tests tap
+/// objects by touch with it as scripts tap them with tap-object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velloran_tap_point(const char* path) {
+  static std::string answer;
+  answer.clear();
+  platform::Engine* engine = platform::pageEngine;
+  if (!engine || !path) return answer.c_str();
+  const platform::GameObject* go = platform::FindForTap(engine->scene(), path);
+  std::string whyNot;
+  if (!go || !go->activeInHierarchy()) return answer.c_str();
+  const auto at = platform::AimTap(*engine, *go, whyNot);
+  if (!at) return answer.c_str();
+  const auto& screen = engine->screen();
+  const float dpi = screen.dpiScale > 0 ? screen.dpiScale : 1.0f;
+  answer = std::to_string(at->x / dpi) + " " + std::to_string((screen.height - at->y) / dpi);
+  return answer.c_str();
+}
+#endif

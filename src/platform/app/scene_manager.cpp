@@ -8,6 +8,7 @@
 #include "platform/assets/prefab.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/threads.h"
 
 namespace platform {
 
@@ -158,7 +159,11 @@ std::shared_ptr<SceneManager::LoadOperation> SceneManager::LoadSceneAsync(std::s
   auto op = NewOperation(name);
   if (op->done_) return op;
   LoadOperation* raw = op.get();
+#ifdef VELLORAN_NO_THREADS
+  Read(*raw);  // activated by the next frame, as a worker's read would be
+#else
   op->worker_ = std::thread([raw] { Read(*raw); });
+#endif
   pending_.push_back(op);
   return op;
 }

@@ -16,8 +16,8 @@ bool IsTap(const ScriptCommand& c) {
   return c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::TapObject;
 }
 
-/// A bare name is looked up across the whole tree, active objects first, depth first in sibling
-/// order; a name with a slash is a path from the roots.
+}  // namespace
+
 GameObject* FindForTap(const Scene& scene, const std::string& nameOrPath) {
   if (nameOrPath.find('/') != std::string::npos) return scene.Find(nameOrPath);
   GameObject* inactive = nullptr;
@@ -43,8 +43,6 @@ InputEvent MakeEvent(InputEvent::Kind kind, glm::vec2 position = {}) {
   e.position = position;
   return e;
 }
-
-}  // namespace
 
 ScriptSource::ScriptSource(Engine& engine) : engine_(engine) {}
 

@@ -28,6 +28,13 @@ class Input;
 ///
 /// Events are queued in BeginFrame, so they reach Input in the same frame's input step. The
 /// application adds this subsystem before Input.
+class Scene;
+
+/// The object a script's tap-object line names: a bare name is looked up across the whole tree,
+/// active objects first, depth first in sibling order; a name with a slash is a path from the
+/// roots. Null when there is none.
+GameObject* FindForTap(const Scene& scene, const std::string& nameOrPath);
+
 class ScriptSource : public Subsystem {
  public:
   /// Where a tap reaches `object`, in window pixels with the origin bottom-left (what

@@ -1,5 +1,9 @@
 #include "platform/net/reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -59,6 +63,12 @@ InternetReachability ClassifyReachability(const std::vector<NetworkInterfaceAddr
 
 std::vector<NetworkInterfaceAddress> ListNetworkInterfaceAddresses() {
   std::vector<NetworkInterfaceAddress> out;
+#ifdef __EMSCRIPTEN__
+  // A page cannot list the device's interfaces; the browser says only whether it is online.
+  const bool online = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+  out.push_back({.name = "browser", .up = online, .loopback = false, .usable = online});
+  return out;
+#else
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return out;
   for (ifaddrs* it = list; it; it = it->ifa_next) {
@@ -69,6 +79,7 @@ std::vector<NetworkInterfaceAddress> ListNetworkInterfaceAddresses() {
   }
   freeifaddrs(list);
   return out;
+#endif
 }
 
 std::optional<InternetReachability> ParseReachabilityOverride(std::string_view text, bool* valid) {

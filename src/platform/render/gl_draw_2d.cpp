@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,23 @@ struct GlDraw2D::Gpu {
 };
 
 namespace {
+
+// WebGL 2 has no texture swizzle: there coverage textures are stored white, with the coverage
+// as alpha, at four times the memory.
+#ifdef __EMSCRIPTEN__
+constexpr bool kCoverageSwizzle = false;
+#else
+constexpr bool kCoverageSwizzle = true;
+#endif
+
+std::vector<uint8_t> WhiteWithCoverage(const void* coverage, int width, int height) {
+  std::vector<uint8_t> rgba;
+  if (!coverage) return rgba;
+  const auto* in = static_cast<const uint8_t*>(coverage);
+  rgba.resize(static_cast<size_t>(width) * height * 4, 255);
+  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) rgba[i * 4 + 3] = in[i];
+  return rgba;
+}
 
 void SetFilters(GLenum target) {
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -88,7 +106,11 @@ TextureHandle GlDraw2D::CreateTexture(int width, int height, TextureFormat forma
   Gpu::Texture t{GlTexture::Create(), {width, height}, format};
   glBindTexture(GL_TEXTURE_2D, t.texture.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (format == TextureFormat::R8) {
+  if (format == TextureFormat::R8 && !kCoverageSwizzle) {
+    const auto white = WhiteWithCoverage(pixels, width, height);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels ? white.data() : nullptr);
+  } else if (format == TextureFormat::R8) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     // Coverage textures read as white with the coverage as alpha, so tints colour them.
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
@@ -123,8 +145,13 @@ void GlDraw2D::UpdateTexture(TextureHandle texture, int x, int y, int width, int
   glBindTexture(GL_TEXTURE_2D, t.texture.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool r8 = t.format == TextureFormat::R8;
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                  pixels);
+  if (r8 && !kCoverageSwizzle) {
+    const auto white = WhiteWithCoverage(pixels, width, height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels);
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -20,6 +25,26 @@
 
 namespace platform {
 
+namespace {
+
+std::string RendererName() {
+#ifdef __EMSCRIPTEN__
+  // Browsers call every GPU "WebKit WebGL"; the device's own name is behind an extension.
+  char* unmasked = reinterpret_cast<char*>(EM_ASM_INT({
+    const info = GLctx.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
+    return allocateUTF8(String(name || ''));
+  }));
+  std::string out = unmasked ? unmasked : "";
+  free(unmasked);
+  if (!out.empty()) return out;
+#endif
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+}  // namespace
+
 struct GlRenderer::Gpu {
   explicit Gpu(Assets& assets) : draw2d(assets) {}
 
@@ -33,8 +58,7 @@ GlRenderer::GlRenderer(Engine& engine)
   // The shadow sampler always has a depth texture behind it; the real map is made by the
   // first frame that casts a shadow, at the size the quality asks for.
   gpu_->state.EnsureShadowMap(1);
-  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  softwareRasteriser_ = name && IsSoftwareRasteriser(name);
+  softwareRasteriser_ = IsSoftwareRasteriser(RendererName());
 }
 
 bool GlRenderer::IsSoftwareRasteriser(std::string_view glRendererName) {

@@ -7,6 +7,16 @@
 
 namespace platform {
 
+namespace {
+// A multisampled target resolves only into a window of its own format; a browser's canvas
+// without alpha is RGB8.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kSceneColorFormat = GL_RGB8;
+#else
+constexpr GLenum kSceneColorFormat = GL_RGBA8;
+#endif
+}  // namespace
+
 GlState::GlState() {
   glBindVertexArray(spriteVao.get());
   glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer.get());
@@ -105,7 +115,7 @@ bool GlState::BindSceneTarget(glm::ivec2 size, int samples) {
   if (!sceneFbo || sceneSize != size || sceneSamples != samples) {
     sceneColor = GlRenderbuffer::Create();
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.get());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, kSceneColorFormat, size.x, size.y);
     sceneDepth = GlRenderbuffer::Create();
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth.get());
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);

@@ -25,6 +25,10 @@ class FontLibrary {
  public:
   static constexpr const char* kSettingName = "font.path";
   static constexpr const char* kEnvironmentVariable = "VELLORAN_FONT";
+  static constexpr char32_t kLatinProbe = U'A';
+  static constexpr char32_t kChineseProbe = U'中';
+  /// Faces behind the primary one, for characters it lacks (symbols, other scripts).
+  static constexpr size_t kMaxFaces = 4;
 
   explicit FontLibrary(FontSearch search = {});
   ~FontLibrary();
@@ -35,7 +39,9 @@ class FontLibrary {
   std::shared_ptr<Font> DefaultFont();
   /// Why there is no font; empty when there is one or the search has not run yet.
   const std::string& error() const { return error_; }
-  /// The font files the system search picks, primary first (empty when fontconfig finds none).
+  /// The font files the system search picks, primary first (empty when none is found): on the
+  /// desktop fontconfig's (fontconfig_fonts.cpp), in the browser the ones packed with the
+  /// content (packed_fonts.cpp).
   std::vector<FontFile> SystemFonts() const;
 
  private:

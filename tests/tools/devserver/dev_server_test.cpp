@@ -189,6 +189,15 @@ TEST_F(DevServerTest, UnknownCodesGetAnErrorText) {
   EXPECT_EQ(Ranking(), std::vector<std::string>{"a"});
 }
 
+TEST_F(DevServerTest, AnswersMayBeReadByAPageFromAnotherOrigin) {
+  // The browser build's fetch() hands a cross-origin answer over only with this header.
+  for (const std::string& path : {"/lb/" + kRead + "/pipe", std::string("/lb/nosuchcode/json")}) {
+    const auto result = client_->Get(path.c_str(), {{"Origin", "http://127.0.0.1:8080"}});
+    ASSERT_TRUE(result) << path;
+    EXPECT_EQ(result->get_header_value("Access-Control-Allow-Origin"), "*") << path;
+  }
+}
+
 TEST_F(DevServerTest, RefusesBadWritesAndStoresNothing) {
   struct Case {
     std::string path;

@@ -4,9 +4,32 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/core/threads.h"
 
 namespace platform {
 
+#ifdef VELLORAN_NO_THREADS
+// Without threads the items run on the thread that publishes the time, inside AdvanceTo, in the
+// same order and on the same frames as the worker would run them.
+TimedWorkQueue::TimedWorkQueue() = default;
+TimedWorkQueue::~TimedWorkQueue() = default;
+
+void TimedWorkQueue::AdvanceTo(double now) {
+  std::unique_lock lock(mutex_);
+  if (now > now_) now_ = now;
+  while (HasDueWork()) {
+    std::function<void()> fn = std::move(items_.extract(items_.begin()).mapped());
+    lock.unlock();
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("timed work queue: an item threw: ", e.what());
+    }
+    fn = nullptr;
+    lock.lock();
+  }
+}
+#else
 TimedWorkQueue::TimedWorkQueue() : worker_([this] { Run(); }) {}
 
 TimedWorkQueue::~TimedWorkQueue() {
@@ -17,6 +40,8 @@ TimedWorkQueue::~TimedWorkQueue() {
   wake_.notify_all();
   worker_.join();
 }
+
+#endif
 
 void TimedWorkQueue::Post(double dueTime, std::function<void()> fn) {
   {
@@ -35,6 +60,7 @@ double TimedWorkQueue::now() const {
   return now_;
 }
 
+#ifndef VELLORAN_NO_THREADS
 void TimedWorkQueue::AdvanceTo(double now) {
   std::unique_lock lock(mutex_);
   if (now > now_) now_ = now;
@@ -64,5 +90,7 @@ void TimedWorkQueue::Run() {
     if (!HasDueWork()) idle_.notify_all();
   }
 }
+
+#endif
 
 }  // namespace platform
