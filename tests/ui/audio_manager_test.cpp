@@ -141,6 +141,24 @@ TEST_F(AudioManagerTest, LevelPlaylistAdvancesAfterAGapAndWraps) {
   }
 }
 
+// The playlist waits on real time: a paused game (the pause menu, an ad) still hears the next track
+// when one ends.
+TEST_F(AudioManagerTest, TheLevelPlaylistGoesOnWhileTheGameIsPaused) {
+  AudioManager& m = Make();
+  AudioSource& bgm = Source("Bgm");
+  m.PlayMainBgm();
+  Run(0.5);
+  m.PlayLevelBgm();
+  Run(1.2);
+  ASSERT_EQ(bgm.clip, "Music/B");
+  ASSERT_GT(bgm.time(), 0);
+  engine_.clock().timeScale = 0;
+  Run(2.5);  // past the end of B, which started 1 s after the call and lasts 2.5 s
+  EXPECT_EQ(bgm.clip, "Music/C");
+  EXPECT_GT(bgm.time(), 0);
+  engine_.clock().timeScale = 1;
+}
+
 TEST_F(AudioManagerTest, BackToTheMenuLoopsTheThemeAndStopsThePlaylist) {
   AudioManager& m = Make();
   AudioSource& bgm = Source("Bgm");
