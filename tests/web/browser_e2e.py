@@ -50,7 +50,10 @@ def serve(site):
 
 
 def tap_point(browser, path):
-    answer = browser.evaluate(f"Module.ccall('velloran_tap_point', 'string', ['string'], [{json.dumps(path)}])")
+    # Right after a reload the page's Module exists before its runtime does: nothing to tap yet.
+    answer = browser.evaluate(
+        "typeof Module !== 'undefined' && typeof Module.ccall === 'function' ? "
+        f"Module.ccall('velloran_tap_point', 'string', ['string'], [{json.dumps(path)}]) : ''")
     if not answer:
         return None
     x, y = answer.split()
@@ -202,9 +205,11 @@ def play(args, browser, port, out, report):
     browser.wait_for("velloranStats.syncs > 0", 10, "saved progress reaching IndexedDB")
     time.sleep(1)
 
+    # A marker on the old page tells when the new one has replaced it.
+    browser.evaluate("window.velloranBeforeReload = true")
     browser.reload()
-    browser.wait_for("window.velloranStats && velloranStats.mainSceneFrameMs", 180,
-                     "the main screen after the reload")
+    browser.wait_for("!window.velloranBeforeReload && window.velloranStats && "
+                     "velloranStats.mainSceneFrameMs", 180, "the main screen after the reload")
     wait_tap_point(browser, PLAY, 30)
     touch(browser, PLAY, settle=2.0)
     wait_tap_point(browser, LEVEL_1_WON, 30)

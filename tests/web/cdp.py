@@ -104,12 +104,16 @@ class Browser:
 
     def wait_for(self, expression, timeout, what):
         end = time.monotonic() + timeout
+        last_error = ""
         while time.monotonic() < end:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except BrowserError as e:  # a page being replaced has no context to evaluate in
+                value, last_error = None, f" (last: {e})"
             if value:
                 return value
             time.sleep(0.1)
-        raise BrowserError(f"timed out after {timeout} s waiting for {what}")
+        raise BrowserError(f"timed out after {timeout} s waiting for {what}{last_error}")
 
     def tap(self, x, y, hold=0.08):
         point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
