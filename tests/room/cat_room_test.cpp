@@ -441,7 +441,8 @@ TEST_F(CatRoomTest, ACakeFallsOntoTheCatAndFeedsIt) {
   EXPECT_NEAR(cake.z, cat.z, 0.01f);
   EXPECT_EQ(prefs().GetInt("LastRepletion"), 10) << "stored with the coins it cost";
   Advance(1.1f);
-  EXPECT_EQ(bar->progressImage->fillAmount, 0) << "the bar shows it once the cake is eaten";
+  // Numbers on screen are the stored ones: the bar shows the satiety bought with the coins.
+  EXPECT_FLOAT_EQ(bar->progressImage->fillAmount, 0.1f);
   Advance(3);
   EXPECT_TRUE(Cakes().empty()) << "the cat ate it";
   EXPECT_EQ(prefs().GetInt("LastRepletion"), 10);
