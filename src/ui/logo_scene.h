@@ -27,6 +27,8 @@ class LogoScene final : public platform::Behaviour {
 
   void Start() override;
   void Fields(platform::FieldVisitor& v) override;
+  /// The main scene's load once it has been asked for; null before.
+  const platform::SceneManager::LoadOperation* loading() const { return load_.get(); }
 
  private:
   platform::Routine LoadMainScene();

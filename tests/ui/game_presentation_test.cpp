@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "level_player.h"
 #include "platform/app/platform_setup.h"
 #include "platform/app/scene_manager.h"
+#include "platform/assets/assets.h"
 #include "platform/audio/audio_decoder.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -256,6 +259,42 @@ TEST(SplashRepeatTest, SwitchesAtTheSameFrameEveryRun) {
   EXPECT_NEAR(frames[0] - 1, 180, 1);
   EXPECT_EQ(frames[1], frames[0]);
   EXPECT_EQ(frames[2], frames[0]);
+}
+
+// On a slow device the main scene is still being read when the logo's two seconds are over: the
+// logo stays until it is loaded rather than fading to an empty screen. Here the next scene is a
+// large file and the frames are windowed ones of half a second each, which never wait for the
+// reading.
+TEST_F(SplashTest, TheLogoStaysWhileTheNextSceneIsStillLoading) {
+  namespace fs = std::filesystem;
+  const fs::path content = game.data_.path() / "content";
+  fs::create_directories(content / "Scenes");
+  for (const auto& entry : fs::directory_iterator(VELLORAN_CONTENT_DIR)) {
+    if (entry.path().filename() != "Scenes")
+      fs::create_symlink(entry.path(), content / entry.path().filename());
+  }
+  fs::copy_file(fs::path(VELLORAN_CONTENT_DIR) / "Scenes/LogoScene.json",
+                content / "Scenes/LogoScene.json");
+  {
+    std::ofstream slow(content / "Scenes/SlowScene.json");
+    slow << '[' << std::string(48u << 20, ' ') << ']';  // an empty scene that takes a while to read
+  }
+  engine.assets().SetRoot(content.string());
+  ASSERT_TRUE(scenes->LoadScene("LogoScene"));
+  auto* logo = engine.scene().Find("LogoScene")->GetComponent<LogoScene>();
+  auto* group = engine.scene().Find("Canvas/LogoGroup")->GetComponent<platform::CanvasGroup>();
+  ASSERT_TRUE(logo && group);
+  logo->nextSceneName = "SlowScene";
+  for (int i = 0; i < 12; ++i) engine.Frame(0.5);
+  ASSERT_GT(engine.clock().time, 2.5f);
+  ASSERT_NE(logo->loading(), nullptr);
+  ASSERT_LT(logo->loading()->progress(), 0.9f) << "the reading outlasted the logo's two seconds";
+  EXPECT_EQ(group->alpha, 1) << "the logo stays while the scene loads";
+  for (int i = 0; i < 4000 && scenes->activeSceneName() != "SlowScene"; ++i) {
+    engine.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(scenes->activeSceneName(), "SlowScene") << "then it fades and the scene follows";
 }
 
 TEST_F(SplashTest, AMainSceneThatDoesNotLoadIsShownAsAnError) {
