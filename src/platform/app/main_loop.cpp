@@ -73,8 +73,9 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
   int exitCode = 0;
   for (int frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
     const auto start = WallClock::now();
-    const double cpuStart = frameLog.on() ? ThreadCpuMilliseconds() : 0;
+    // The process's span is read around the thread's, so that it holds all of the thread's.
     const double processCpuStart = frameLog.on() ? ProcessCpuMilliseconds() : 0;
+    const double cpuStart = frameLog.on() ? ThreadCpuMilliseconds() : 0;
     if (options.pollEvents && !options.pollEvents()) break;
     const auto polled = WallClock::now();
     if (options.headless) {
@@ -98,10 +99,11 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
     const auto slept = paced ? pacer.Wait(options.targetFrameRate()) : WallClock::duration{};
     if (frameLog.on()) {
       const auto end = WallClock::now();
-      frameLog.Write(frame, Milliseconds(end - start), ThreadCpuMilliseconds() - cpuStart,
-                     Milliseconds(polled - start), Milliseconds(framed - polled),
-                     Milliseconds(presented - framed), Milliseconds(slept),
-                     ProcessCpuMilliseconds() - processCpuStart);
+      const double cpu = ThreadCpuMilliseconds() - cpuStart;
+      const double processCpu = ProcessCpuMilliseconds() - processCpuStart;
+      frameLog.Write(frame, Milliseconds(end - start), cpu, Milliseconds(polled - start),
+                     Milliseconds(framed - polled), Milliseconds(presented - framed),
+                     Milliseconds(slept), processCpu);
     }
     if (engine.quitRequested()) break;
   }
