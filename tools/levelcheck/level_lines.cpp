@@ -1,5 +1,6 @@
 #include "level_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -148,7 +149,8 @@ std::string Describe(const LineResult& result) {
   return text;
 }
 
-Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir) {
+Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir,
+                    const std::vector<std::string>& neverTapped) {
   Exploration out;
   // mt19937's sequence is fixed by the standard; the draw below uses it directly, not a
   // distribution, whose algorithm differs between libraries.
@@ -163,6 +165,9 @@ Exploration Explore(int index, uint32_t seed, int tries, const std::string& cont
     for (int taps = 0; taps < 200 && player.outcome() == Outcome::Pending; ++taps) {
       if (player.control().stopGameItemTouch) break;
       std::vector<std::string> names = player.TappableNames();
+      std::erase_if(names, [&](const std::string& name) {
+        return std::find(neverTapped.begin(), neverTapped.end(), name) != neverTapped.end();
+      });
       bool tapped = false;
       while (!names.empty() && !tapped) {
         const size_t pick = random() % names.size();

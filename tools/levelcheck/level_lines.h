@@ -67,8 +67,10 @@ struct Exploration {
 };
 
 /// Plays `tries` random tap orders of level `index`, taps `kExploreGap` s apart, drawn from a
-/// generator seeded with `seed`: the same seed gives the same orders on every machine.
+/// generator seeded with `seed`: the same seed gives the same orders on every machine. Items
+/// named in `neverTapped` are left alone (the player models in player_model.h).
 inline constexpr float kExploreGap = 0.3f;
-Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir = "");
+Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir = "",
+                    const std::vector<std::string>& neverTapped = {});
 
 }  // namespace velloran::levelcheck

@@ -7,9 +7,12 @@
 // lose line loses.
 //   levelcheck [--content DIR] --all
 // does the same for every level that has stored lines, one line per level.
-//   levelcheck [--content DIR] --explore LEVEL [--seed S] [--tries K]
-// plays K (default 50) random tap orders drawn from seed S (default 1) and prints how many win,
-// with how many stars: the level's measured difficulty.
+//   levelcheck [--content DIR] --explore LEVEL|FROM-TO|all [--seed S] [--tries K]
+// plays K (default 50) random tap orders drawn from seed S (default 1) for each of two players
+// (player_model.h: one taps anything, a sensible one leaves bombs alone unless the win line uses
+// them) and prints how many win, with how many stars: the level's measured difficulty. Over
+// several levels it prints a table, each page's means and the rank correlation of the win share
+// with the level's place in its page.
 //   levelcheck [--content DIR] [--expect won|lost] LEVEL ITEM...
 // plays one given order of taps instead. LEVEL may also be the path of a level asset outside the
 // numbered ones ("Test/Bombs"), which has no stored lines. --expect lost plans a loss: the taps
@@ -24,6 +27,7 @@
 #include "game/game_control.h"
 #include "level_lines.h"
 #include "level_player.h"
+#include "player_model.h"
 
 namespace {
 
@@ -119,9 +123,85 @@ int CheckAll(const std::string& content) {
   return checked > 0 && passed == checked ? 0 : 1;
 }
 
-int ExploreLevel(const std::string& content, const std::vector<std::string>& args) {
-  if (args.empty() || !IsNumber(args[0])) {
-    std::fprintf(stderr, "levelcheck --explore: which level (a number)?\n");
+/// "5", "0-15" or "all" as the first and last level index; false for anything else.
+bool ParseLevels(const std::string& text, int& first, int& last) {
+  if (text == "all") {
+    first = 0;
+    last = kLevelCount - 1;
+    return true;
+  }
+  const size_t dash = text.find('-');
+  const std::string from = text.substr(0, dash);
+  const std::string to = dash == std::string::npos ? from : text.substr(dash + 1);
+  if (!IsNumber(from) || !IsNumber(to) || from.size() > 3 || to.size() > 3) return false;
+  first = std::stoi(from);
+  last = std::stoi(to);
+  return first <= last && last < kLevelCount;
+}
+
+std::string Shares(const lc::Exploration& found) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%3.0f%% won, %3.0f%% 3 stars", 100 * lc::WinShare(found),
+                100 * lc::ThreeStarShare(found));
+  return text;
+}
+
+/// One level in full: how each player's orders ended.
+void PrintDifficulty(const lc::Difficulty& d, uint32_t seed) {
+  const auto line = [&](const char* who, const lc::Exploration& f) {
+    std::printf(
+        "  %-9s %d orders: %d won (%d with 3 stars, %d with 2, %d with 1), %d lost, %d "
+        "undecided; %s\n",
+        who, f.tries, f.won, f.wonWithStars[3], f.wonWithStars[2], f.wonWithStars[1], f.lost,
+        f.undecided, Shares(f).c_str());
+  };
+  std::printf("level %d (seed %u):\n", d.index, seed);
+  line("random", d.random);
+  std::string avoided;
+  for (const std::string& name : d.avoided) avoided += (avoided.empty() ? "" : ", ") + name;
+  line("sensible", d.sensible);
+  std::printf(
+      "  the sensible player leaves alone: %s\n",
+      avoided.empty() ? "nothing (no bomb, or every bomb is in the win line)" : avoided.c_str());
+}
+
+/// A table of the levels, then each page's means and the rank correlation of the win share with
+/// the level's place in its page (negative: later levels are won less often).
+void PrintTable(const std::vector<lc::Difficulty>& levels) {
+  std::printf("level  random won  3 stars  sensible won  3 stars\n");
+  for (const lc::Difficulty& d : levels) {
+    std::printf("%5d  %9.0f%%  %6.0f%%  %11.0f%%  %6.0f%%\n", d.index, 100 * lc::WinShare(d.random),
+                100 * lc::ThreeStarShare(d.random), 100 * lc::WinShare(d.sensible),
+                100 * lc::ThreeStarShare(d.sensible));
+  }
+  for (int page = levels.front().index / lc::kLevelsPerPage;
+       page <= levels.back().index / lc::kLevelsPerPage; ++page) {
+    std::vector<double> place, random, sensible, random3, sensible3;
+    for (const lc::Difficulty& d : levels) {
+      if (d.index / lc::kLevelsPerPage != page) continue;
+      place.push_back(d.index);
+      random.push_back(lc::WinShare(d.random));
+      sensible.push_back(lc::WinShare(d.sensible));
+      random3.push_back(lc::ThreeStarShare(d.random));
+      sensible3.push_back(lc::ThreeStarShare(d.sensible));
+    }
+    const auto mean = [](const std::vector<double>& v) {
+      double sum = 0;
+      for (double x : v) sum += x;
+      return v.empty() ? 0 : 100 * sum / static_cast<double>(v.size());
+    };
+    std::printf(
+        "page %d (%zu levels): mean won random %.0f%% (3 stars %.0f%%), sensible %.0f%% (3 stars "
+        "%.0f%%); rank correlation of won with level: random %+.2f, sensible %+.2f\n",
+        page + 1, place.size(), mean(random), mean(random3), mean(sensible), mean(sensible3),
+        lc::RankCorrelation(place, random), lc::RankCorrelation(place, sensible));
+  }
+}
+
+int ExploreLevels(const std::string& content, const std::vector<std::string>& args) {
+  int first = 0, last = 0;
+  if (args.empty() || !ParseLevels(args[0], first, last)) {
+    std::fprintf(stderr, "levelcheck --explore: which levels (5, 0-15 or all)?\n");
     return 2;
   }
   uint32_t seed = 1;
@@ -141,18 +221,23 @@ int ExploreLevel(const std::string& content, const std::vector<std::string>& arg
       return 2;
     }
   }
-  const int index = std::stoi(args[0]);
-  const lc::Exploration found = lc::Explore(index, seed, tries, content);
-  if (found.tries == 0) {
-    std::printf("level %d: the level did not start\n", index);
-    return 1;
+  std::vector<lc::Difficulty> measured;
+  int failed = 0;
+  for (int index = first; index <= last; ++index) {
+    lc::Difficulty d = lc::MeasureDifficulty(index, seed, tries, content);
+    if (!d.error.empty()) {
+      std::printf("level %d: %s\n", index, d.error.c_str());
+      ++failed;
+      continue;
+    }
+    if (first == last) PrintDifficulty(d, seed);
+    measured.push_back(std::move(d));
   }
-  std::printf(
-      "level %d: %d random orders (seed %u): %d won (%d with 3 stars, %d with 2, %d with 1), %d "
-      "lost, %d undecided; %.0f%% won\n",
-      index, found.tries, seed, found.won, found.wonWithStars[3], found.wonWithStars[2],
-      found.wonWithStars[1], found.lost, found.undecided, 100.0 * found.won / found.tries);
-  return 0;
+  if (first != last && !measured.empty()) {
+    std::printf("%d orders a level per player (seed %u)\n", tries, seed);
+    PrintTable(measured);
+  }
+  return failed == 0 ? 0 : 1;
 }
 
 int Show(const std::string& content, const std::vector<std::string>& args) {
@@ -191,14 +276,15 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) {
-    std::fprintf(stderr,
-                 "usage: levelcheck [--content DIR] LEVEL | --all | --explore LEVEL [--seed S] "
-                 "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
+    std::fprintf(
+        stderr,
+        "usage: levelcheck [--content DIR] LEVEL | --all | --explore LEVEL|FROM-TO|all [--seed S] "
+        "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
     return 2;
   }
   if (args[0] == "--show") return Show(content, {args.begin() + 1, args.end()});
   if (args[0] == "--all") return CheckAll(content);
-  if (args[0] == "--explore") return ExploreLevel(content, {args.begin() + 1, args.end()});
+  if (args[0] == "--explore") return ExploreLevels(content, {args.begin() + 1, args.end()});
   auto expected = velloran::levelcheck::Outcome::Won;
   if (args.size() >= 2 && args[0] == "--expect") {
     if (args[1] != "won" && args[1] != "lost") {
