@@ -65,6 +65,8 @@ LineResult Finish(LevelPlayer& player) {
   result.removed = gc.clickItemCount;
   result.counted = gc.gameItemCount;
   result.played = player.engine().clock().time - player.startedAt();
+  result.presses = player.presses();
+  result.resultFrame = player.framesSinceStart();
   if (result.outcome == Outcome::Won)
     result.stars = GameControl::LevelStarRating(gc.gameTime, gc.gameItemCount, gc.clickItemCount);
   return result;

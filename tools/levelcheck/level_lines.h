@@ -37,6 +37,10 @@ struct LineResult {
   int counted = 0;
   /// Game seconds the replay ran, from the level's start to its result.
   float played = 0;
+  /// The presses the replay made (dialogs closed, items tapped) and the frame by which the result
+  /// was seen, counted as Press::frame counts: the same play as a game script.
+  std::vector<Press> presses;
+  int resultFrame = 0;
   /// Set when the line could not be played out (a tap that could not be made, a level that did
   /// not start); the outcome is then meaningless.
   std::string error;
