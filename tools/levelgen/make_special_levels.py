@@ -192,7 +192,7 @@ level(33, "A tower of three under the cat, a bomb on each side shelf and a bridg
        crate("BackShelf", 1.0, 0, 0.5, 0.7, mass=2, z=1.1), bomb("BackBomb", 1.0, 0.7, z=1.1)]
       + bridge("", -1.7, 1.0, 0.8, lambda y: gift("Gift", -1.7, y, 0.6))
       + [spikes("Spikes", 2.2, 0.8), cat(0.0, 1.2)],
-      [tap("Shelf"), tap("BackShelf", 0.4), tap("Gift", 0.6), tap("Plank"), tap("PostL"), tap("PostR"),
+      [tap("Shelf"), tap("BackShelf", 0.7), tap("Gift", 0.5), tap("Plank"), tap("PostL"), tap("PostR"),
        tap("Top"), tap("Middle"), tap("Foot", 0.4)],
       [tap("Bomb")])
 
@@ -240,8 +240,8 @@ level(38, "A narrow tower between two braziers, a bomb at its side and a row of 
        crate("Stand", 0.8, 0, 0.5, 0.9, 0.7, 2, z=0.55), bomb("Bomb", 0.8, 0.9, z=0.5)]
       + dominoes("Book", -2.3, 3, 0.35, 0.9)
       + [cat(0, 1.3)],
-      [tap("Stand"), tap("Book1", 0.5), tap("Book2"), tap("Book3"), tap("Cap"), tap("Drum"),
-       tap("Foot", 0.4)],
+      [tap("Stand"), tap("Book1", 0.5), tap("Book2"), tap("Book3"), tap("Cap", 0.4), tap("Drum", 0.4),
+       tap("Foot", 0.5)],
       [tap("Bomb")])
 
 level(39, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
@@ -431,10 +431,10 @@ level(55, "Star and fire: the cat over the left post of a tall bridge, a bomb be
       [tap("Book"), tap("Gift")] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Star")])
 
-level(56, "Star and clock: a tall bridge on a barrel and a crate, the cat over the barrel end with a "
+level(56, "Star and clock: a tall bridge on two stacked crates, the cat over their end with a "
           "bomb beside it and the pond below. The clock brings back the gift; the star takes the "
-          "barrel and the crate on it, so it waits until the board is gone.",
-      star_bridge([barrel("Drum", -1.1, 0, 0.8, 0.9), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
+          "lower crate and the one on it, so it waits until the board is gone.",
+      star_bridge([crate("Drum", -1.1, 0, 0.8, 0.9, 1.0, 2.5), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
                   pond("Pond", -2.1, 0.9, z=0.4))
       + [clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.7, 0, 0.5, z=-1.2)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
