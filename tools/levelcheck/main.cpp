@@ -5,8 +5,11 @@
 // checks that level LEVEL stands still untouched, then replays its win and lose lines and prints
 // the result, stars and time of each; fails unless the win line wins with three stars and the
 // lose line loses.
-//   levelcheck [--content DIR] --all
-// does the same for every level that has stored lines, one line per level.
+// It also replays the win line shifted by every offset from -6 to +6 frames and in 20 seeded runs
+// where each tap moves by up to 0.1 s: each must win with three stars too (line_proof.h).
+//   levelcheck [--content DIR] --all [--jobs N]
+// does the same for every level, one line per level, N levels at a time (default: one per
+// processor); a level without stored lines fails.
 //   levelcheck [--content DIR] --variety
 // fails when two of the levels share more than half their pieces at the same place and size,
 // and prints the most alike pairs.
@@ -30,9 +33,11 @@
 #include <string>
 #include <vector>
 
+#include "child_runs.h"
 #include "game/game_control.h"
 #include "level_lines.h"
 #include "level_player.h"
+#include "line_proof.h"
 #include "platform/assets/assets.h"
 #include "player_model.h"
 #include "variety.h"
@@ -79,7 +84,8 @@ struct LevelReport {
   std::string text;
 };
 
-/// Stillness and both stored lines of level `index`.
+/// Stillness, both stored lines of level `index` and the proof that its win line holds for a
+/// human thumb (line_proof.h).
 LevelReport CheckLevel(const std::string& content, int index, const lc::Lines& lines) {
   LevelReport report;
   std::string still;
@@ -88,10 +94,13 @@ LevelReport CheckLevel(const std::string& content, int index, const lc::Lines& l
   const lc::LineResult lose = lc::PlayLine(index, lines.lose, content);
   const bool winOk = win.error.empty() && win.outcome == lc::Outcome::Won && win.stars == 3;
   const bool loseOk = lose.error.empty() && lose.outcome == lc::Outcome::Lost;
-  report.ok = report.ok && winOk && loseOk;
+  const lc::Proof proof = lc::ProveWinLine(index, lines.win, content);
+  report.ok = report.ok && winOk && loseOk && proof.ok();
   report.text = still + "\n  win: " + lc::Describe(win) +
-                (winOk ? "" : "  <- must win with 3 stars") + "\n  lose: " + lc::Describe(lose) +
-                (loseOk ? "" : "  <- must lose");
+                (winOk ? "" : "  <- must win with 3 stars") +
+                "\n  shifted and jittered: " + lc::Describe(proof) +
+                (proof.ok() ? "" : "  <- every run must win with 3 stars") +
+                "\n  lose: " + lc::Describe(lose) + (loseOk ? "" : "  <- must lose");
   return report;
 }
 
@@ -108,27 +117,29 @@ int CheckStored(const std::string& content, const std::string& level) {
   return report.ok ? 0 : 1;
 }
 
-int CheckAll(const std::string& content) {
-  int checked = 0, passed = 0;
-  for (int index = 0; index < kLevelCount; ++index) {
-    const std::string file = lc::LinesFile(content, index);
-    if (file.empty()) continue;
-    ++checked;
-    lc::Lines lines;
-    std::string why;
-    if (!lc::LoadLines(file, lines, &why)) {
-      std::printf("level %d: FAILED: stored lines: %s\n", index, why.c_str());
-      continue;
-    }
-    LevelReport report = CheckLevel(content, index, lines);
-    for (size_t at; (at = report.text.find('\n')) != std::string::npos;)
-      report.text.replace(at, 3, "; ");
-    std::printf("level %d: %s: %s\n", index, report.ok ? "ok" : "FAILED", report.text.c_str());
-    std::fflush(stdout);
-    if (report.ok) ++passed;
+/// Every numbered level, each in a process of its own, `jobs` at a time; a level without stored
+/// lines fails.
+int CheckAll(const std::string& content, int jobs) {
+  std::vector<int> levels;
+  for (int index = 0; index < kLevelCount; ++index) levels.push_back(index);
+  const std::vector<std::string> answers =
+      lc::RunEachInChild(levels, jobs, [&](int index) -> std::string {
+        lc::Lines lines;
+        std::string why;
+        if (!lc::LoadLines(lc::LinesFile(content, index), lines, &why))
+          return "FAILED: stored lines: " + why;
+        LevelReport report = CheckLevel(content, index, lines);
+        for (size_t at; (at = report.text.find('\n')) != std::string::npos;)
+          report.text.replace(at, 3, "; ");
+        return (report.ok ? "ok: " : "FAILED: ") + report.text;
+      });
+  int passed = 0;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    std::printf("level %d: %s\n", levels[i], answers[i].c_str());
+    if (answers[i].starts_with("ok: ")) ++passed;
   }
-  std::printf("%d of %d levels with stored lines pass\n", passed, checked);
-  return checked > 0 && passed == checked ? 0 : 1;
+  std::printf("%d of %d levels pass\n", passed, kLevelCount);
+  return passed == kLevelCount ? 0 : 1;
 }
 
 /// "5", "0-15" or "all" as the first and last level index; false for anything else.
@@ -317,14 +328,25 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) {
-    std::fprintf(stderr,
-                 "usage: levelcheck [--content DIR] LEVEL | --all | --variety | --explore "
-                 "LEVEL|FROM-TO|all [--seed S] "
-                 "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
+    std::fprintf(
+        stderr,
+        "usage: levelcheck [--content DIR] LEVEL | --all [--jobs N] | --variety | --explore "
+        "LEVEL|FROM-TO|all [--seed S] "
+        "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
     return 2;
   }
   if (args[0] == "--show") return Show(content, {args.begin() + 1, args.end()});
-  if (args[0] == "--all") return CheckAll(content);
+  if (args[0] == "--all") {
+    int jobs = lc::DefaultJobs();
+    if (args.size() == 3 && args[1] == "--jobs" && IsNumber(args[2]) && args[2].size() < 4 &&
+        std::stoi(args[2]) >= 1) {
+      jobs = std::stoi(args[2]);
+    } else if (args.size() != 1) {
+      std::fprintf(stderr, "levelcheck --all: expected nothing or --jobs N after it\n");
+      return 2;
+    }
+    return CheckAll(content, jobs);
+  }
   if (args[0] == "--variety") return CheckVariety(content);
   if (args[0] == "--explore") return ExploreLevels(content, {args.begin() + 1, args.end()});
   auto expected = velloran::levelcheck::Outcome::Won;
