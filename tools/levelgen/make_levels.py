@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the plain-item levels (Items/0..31 but 3, 5, 12 and 14, which are tuned by hand) and
+"""Writes the plain-item levels (Items/0..31 but 5, 18 and 27, which are tuned by hand) and
 their stored lines (Solutions/<n>.json).
 
-The committed JSON is what ships; this script is how it was made. Each level is built from a few
-pile shapes (bridges on stacks, towers on a bridge, shelves, see-saws) with the cat on top, and
-each shape knows its winning order (everything away from the cat first, the cat's own support
-last, both sides of a bridge together so the plank comes down flat) and a losing tap (the support
-on the hazard's side). Check the result with `levelcheck --all`.
+The committed JSON is what ships; this script is how it was made. Each level is built from one of
+a dozen pile shapes (bridges, stacked bridges, storeys, pillar shelves, see-saws, cantilevers,
+pyramids, tables, log cabins, a cat in a box, ramps) with the cat on top, and each shape knows
+its winning order (everything away from the cat first, the cat's own support last, the two ends
+of a bridge a moment apart so the plank rests tipped and comes down whole) and a losing tap (the
+support on the hazard's side). A win line must hold at a thumb's timing: check the result with
+`levelcheck --all`, which shifts and jitters every line. The levels are numbered by their measured
+difficulty (`levelcheck --explore 0-31`): each page from easier to harder, ending on one that
+needs a plan.
 
     tools/levelgen/make_levels.py [CONTENT_DIR]
 """
@@ -198,16 +202,16 @@ def build(content):
                         "and the crate, then the plank; the plank first drops the cat into the gap.",
                      [G(0.6, 0.8)], [C(0.6, 1.0)], 1.6, [(POND, 1, 2.2, 1.4)], ["P"])
         .rename({"LeftGiftBox": "GiftBox", "RightCrate": "Crate"}))
-    add(bridge_level(4, "A cushion and a gift on a bridge, spikes on both sides: "
+    add(bridge_level(14, "A cushion and a gift on a bridge, spikes on both sides: "
                         "take it down from the top, one piece at a time.",
                      [C(0.7)], [C(0.7, dark=True)], 2.0,
                      [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L"],
                      cat_stack=[Q(0.35, 1.0), G(0.6, 0.8)]))
-    add(bridge_level(13, "A tower of book, crate and cushion on a bridge, spikes on both sides.",
+    add(bridge_level(16, "A tower of book, crate and cushion on a bridge, spikes on both sides.",
                      [C(0.7)], [C(0.7, dark=True)], 2.2,
                      [("Spikes", -1, 2.4, 0.9), ("Spikes", 1, 2.4, 0.9)], ["L"],
                      cat_stack=[K(0.3, 1.1), C(0.6), Q(0.3, 0.7)]))
-    add(bridge_level(21, "A pile on a rock ledge with the pond at its foot: the plank's left end "
+    add(bridge_level(19, "A pile on a rock ledge with the pond at its foot: the plank's left end "
                          "hangs over the water.",
                      [C(0.8)], [C(0.8, dark=True)], 2.0, [(POND, -1, 2.3, 1.4)], ["L"],
                      cat_stack=[G(0.5, 0.7)], base=0.6, ledge=(0.3, 3.6),
@@ -298,51 +302,51 @@ def seesaw_level(index, comment, fulcrum, plank_len, cat_x, weight, weight_x, ha
 def build_page2():
     levels = []
     add = levels.append
-    add(row_level(16, "A shelf on a row of four standing books, the pond on the right: pull the "
+    add(row_level(23, "A shelf on a row of four standing books, the pond on the right: pull the "
                       "books from one side and the shelf tips.",
                   [("Book", -1.2, 1.0, 0.3), ("Book", -0.4, 1.0, 0.3), ("Book", 0.4, 1.0, 0.3),
                    ("Book", 1.2, 1.0, 0.3)], 3.2, [(POND, 1)], [3, 2], seat=Q(0.3, 0.8),
                   order=[1, 2, 3, 0], sweep=1.0))
-    add(seesaw_level(8, "A see-saw on a crate: the cat on the left arm over the pond, a crate on "
+    add(seesaw_level(2, "A see-saw on a crate: the cat on the left arm over the pond, a crate on "
                          "the right arm holding it up.",
                      C(0.8), 3.4, -1.1, C(0.6, dark=True), 1.2, [(POND, -1)],
                      grass=[("GiftBox", 1.6, -1.2, [0.5, 0.5, 0.5])]))
-    add(bridge_level(19, "Three storeys of crates and planks over the pond, a gift seat on top.",
+    add(bridge_level(24, "Three storeys of crates and planks over the pond, a gift seat on top.",
                      [C(0.6), ("Plank", 0.2, 0.9), C(0.6), ("Plank", 0.2, 0.9), C(0.5)],
                      [C(0.6, dark=True), ("Plank", 0.2, 0.9), C(0.6, dark=True), ("Plank", 0.2, 0.9),
                       C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)]))
-    add(row_level(15, "A long shelf on five pillars, crates and books, spikes on the left and "
+    add(row_level(7, "A long shelf on five pillars, crates and books, spikes on the left and "
                       "the pond on the right; the cat sits on a gift.",
                   [("Crate", -1.4, 0.9, 0.5), ("Book", -0.7, 0.9, 0.3), ("Crate", 0, 0.9, 0.5),
                    ("Book", 0.7, 0.9, 0.3), ("Crate", 1.4, 0.9, 0.5)], 3.6,
                   [("Spikes", -1, 2.45, 0.9), (POND, 1, 2.45, 1.0)], [0, 1, 2], seat=G(0.5, 0.7),
                   grass=[("Ball", 0.9, -1.6, [0.5, 0.5, 0.5])]))
-    add(seesaw_level(7, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
+    add(seesaw_level(1, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
                          "arm and a book left in the grass.",
                      C(0.9, dark=True), 3.6, 1.0, G(0.7, 0.7), -1.3, [("Spikes", 1, 2.3, 1.1)],
                      grass=[("Book", -1.5, -1.3, [0.8, 0.25, 0.6])]))
-    add(bridge_level(22, "A bridge on a rock ledge: book stacks under the plank, a crate seat and "
+    add(bridge_level(17, "A bridge on a rock ledge: book stacks under the plank, a crate seat and "
                          "the pond at the ledge's foot on both sides.",
                      [K(0.4, 0.9), K(0.4, 0.9)], [K(0.4, 0.9), K(0.4, 0.9)],
                      2.0, [(POND, -1, 2.4, 1.2), (POND, 1, 2.4, 1.2)], ["L0", "L1"],
                      cat_stack=[C(0.6)], base=0.5, ledge=(0, 3.4), lose_gap=0.05))
-    add(row_level(25, "A domino row of six books under a long plank over the pond's edge; take "
+    add(row_level(21, "A domino row of six books under a long plank over the pond's edge; take "
                       "them all in one sweep.",
                   [("Book", -1.5, 1.1, 0.25), ("Book", -0.9, 1.1, 0.25), ("Book", -0.3, 1.1, 0.25),
                    ("Book", 0.3, 1.1, 0.25), ("Book", 0.9, 1.1, 0.25), ("Book", 1.5, 1.1, 0.25)],
                   3.8, [(POND, -1, 2.5, 1.1)], [0, 1, 2, 3], seat=Q(0.3, 0.9)))
-    add(seesaw_level(10, "A see-saw on a tall crate over the pond, a dark crate for weight and "
+    add(seesaw_level(3, "A see-saw on a tall crate over the pond, a dark crate for weight and "
                          "a ball and book in the grass.",
                      C(1.1), 3.8, -1.3, C(0.7, dark=True), 1.4, [(POND, -1, 2.4, 1.3)],
                      grass=[("Ball", 1.3, -1.5, [0.5, 0.5, 0.5]),
                             ("Book", 1.9, -0.8, [0.7, 0.25, 0.55])]))
-    add(bridge_level(28, "Four storeys of books and planks on a rock ledge, spikes at its foot on "
+    add(bridge_level(12, "Four storeys of books and planks on a rock ledge, spikes at its foot on "
                          "the right.",
                      [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
                      [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
                      2.0, [("Spikes", 1, 2.4, 1.1)], ["R0"], cat_stack=[Q(0.3, 0.8)], base=0.4,
                      ledge=(-0.3, 3.8)))
-    add(row_level(30, "Two tiers of pillars: a long plank on crates and barrels on a rock ledge "
+    add(row_level(22, "Two tiers of pillars: a long plank on crates and barrels on a rock ledge "
                       "with spikes on both sides below.",
                   [("Crate", -1.3, 1.0, 0.6), ("Barrel", -0.45, 1.0, 0.6), ("Barrel", 0.45, 1.0, 0.6),
                    ("Crate", 1.3, 1.0, 0.6)], 3.4,
@@ -398,7 +402,7 @@ def steps_level(index, comment, steps, hazards, grass=(), lose=None):
 
 
 def table_level(index, comment, legs, top_len, hazards, seat=None, depth=1.0, spread=0.35,
-                lose=("RightFrontLeg", "RightBackLeg"), grass=(), order=None, gap=0.6):
+                lose=("RightFrontLeg", "RightBackLeg"), grass=(), order=None, gap=0.6, drop=0.8):
     """A table: a plank on four legs (two in front, two behind) with the cat in the middle. Won
     by taking the legs in `order` (default: front pair then back pair, quickly); lost by `lose`."""
     L = Level(index, comment)
@@ -427,7 +431,7 @@ def table_level(index, comment, legs, top_len, hazards, seat=None, depth=1.0, sp
     for i, name in enumerate(order or ["LeftFrontLeg", "RightFrontLeg", "LeftBackLeg",
                                        "RightBackLeg"]):
         L.tap(name, 0.6 if i == 0 else gap)
-    L.tap(plank, 0.8)
+    L.tap(plank, drop)
     for i, name in enumerate(lose):
         L.tap(name, None if i == 0 else 0.3, line="lose")
     return L
@@ -698,66 +702,66 @@ def build_shapes():
     ramps."""
     levels = []
     add = levels.append
-    add(cantilever_level(1, "A cantilever: a beam on one crate, the cat on its long arm and a heavy "
+    add(cantilever_level(8, "A cantilever: a beam on one crate, the cat on its long arm and a heavy "
                             "crate on the short one; take the post first, never the weight.",
                          C(1.0), 3.2, 0.6, 1.2, C(0.6, dark=True), -0.6,
                          [("Spikes", 1, 2.3, 1.1)], weight_mass=5))
-    add(cantilever_level(2, "A cantilever out over the pond on a barrel post, a heavy gift box "
+    add(cantilever_level(4, "A cantilever out over the pond on a barrel post, a heavy gift box "
                             "holding the short arm down and a ball in the grass.",
                          B(0.9, 0.8), 3.2, -0.6, -1.2, G(0.5, 0.6), 0.6, [(POND, -1, 2.35, 1.3)],
                          weight_mass=4, grass=[("Ball", 1.5, -1.4, [0.5, 0.5, 0.5])]))
-    add(pyramid_level(6, "A pyramid of six crates with the cat on the top one and the pond on both "
+    add(pyramid_level(25, "A pyramid of six crates with the cat on the top one and the pond on both "
                          "sides: take it down row by row from the top.",
                       [(3, 0.7, 0.75), (2, 0.7, 0.75), (1, 0.6, 0)], [(POND, 1), (POND, -1)],
                       lose=["Row1Crate2", "Row1Crate3"], gap=0.25))
-    add(pyramid_level(9, "A low pyramid of crates under a cushion, spikes on the right.",
+    add(pyramid_level(28, "A low pyramid of crates under a cushion, spikes on the right.",
                       [(3, 0.45, 0.5), (2, 0.45, 0.5), (1, 0.45, 0)], [("Spikes", 1, 2.3, 1.1)],
                       seat=Q(0.3, 0.8), lose=["Row1Crate2", "Row1Crate3"]))
-    add(pyramid_level(26, "A pyramid of small crates with a book on top, spikes on the right and "
+    add(pyramid_level(29, "A pyramid of small crates with a book on top, spikes on the right and "
                           "the pond on the left: a bottom crate taken early brings it all down.",
                       [(3, 0.6, 0.65), (2, 0.6, 0.65), (1, 0.5, 0)],
                       [("Spikes", 1, 2.3, 1.1), (POND, -1)], seat=K(0.25, 0.8),
                       lose=["Row1Crate2", "Row1Crate3"]))
-    add(pyramid_level(31, "A pyramid of crates with a gift on top and spikes on both sides; "
+    add(pyramid_level(15, "A pyramid of crates with a gift on top and spikes on both sides; "
                           "only row by row from the top brings the cat down.",
                       [(3, 0.525, 0.575), (2, 0.525, 0.575), (1, 0.525, 0)],
                       [("Spikes", 1, 2.4, 1.0), ("Spikes", -1, 2.4, 1.0)], seat=G(0.5, 0.6),
                       lose=["Row2Crate1"], gap=0.25))
-    add(table_level(11, "A table of four standing books with the cat on a cushion, the pond on the "
+    add(table_level(10, "A table of four standing books with the cat on a cushion, the pond on the "
                         "right: take the legs on the left first so it tips away from the water.",
                     ("Book", 0.8, 0.3, 0.9), 2.4, [(POND, 1)], seat=Q(0.3, 0.8),
                     order=["LeftFrontLeg", "LeftBackLeg", "RightFrontLeg", "RightBackLeg"]))
-    add(table_level(17, "A low table on four crate legs, spikes on the left: the legs on the right "
+    add(table_level(9, "A low table on four crate legs, spikes on the left: the legs on the right "
                         "go first.",
                     ("Crate", 0.6, 0.45, 0.75), 2.2, [("Spikes", -1, 2.3, 1.1)], seat=G(0.5, 0.7),
                     order=["RightFrontLeg", "RightBackLeg", "LeftFrontLeg", "LeftBackLeg"],
                     lose=("LeftFrontLeg", "LeftBackLeg")))
-    add(cabin_level(23, "A narrow log cabin between two beds of spikes with the cat on a "
+    add(cabin_level(26, "A narrow log cabin between two beds of spikes with the cat on a "
                         "cushion: one plank of a pair alone tips the cushion over.",
                     [(1.6, 0.3), (1.6, 0.3), (1.6, 0.3)],
                     [("Spikes", -1, 2.4, 1.0), ("Spikes", 1, 2.4, 1.0)], seat=Q(0.3, 0.9),
-                    span=0.55, lose=["Layer3Front"], seat_before_raft=True, pace=0.25))
-    add(box_level(24, "A cat in a box: standing books on a plank floor over two barrels hold the "
+                    span=0.5, lose=["Layer3Front"], seat_before_raft=True, pace=0.25))
+    add(box_level(6, "A cat in a box: standing books on a plank floor over two barrels hold the "
                       "cat while the floor tips; spikes on the right.",
                   ([B(0.8, 0.8)], [B(0.8, 0.8)], 1.8), 2.6,
                   [("Book", -0.55, 0, [0.2, 0.6, 0.8]), ("Book", 0.55, 0, [0.2, 0.6, 0.8])],
                   [("Spikes", 1, 2.2, 1.4)], lose=["Wall1", "Wall2", "R"], pace=0.8))
-    add(ramp_level(27, "A ramp from a rock ledge to a crate: take the crate, let the cat slide "
+    add(ramp_level(30, "A ramp from a rock ledge to a crate: take the crate, let the cat slide "
                        "down the plank, then take the plank.",
                    (-1.6, 2.0, 0.8), 2.6, -0.3, ("Crate", 0.7, 0.8), 0.1, [(POND, 1, 2.35, 1.2)]))
-    add(ramp_level(29, "A ramp down from a ledge on the right to a barrel, the pond on the left: "
+    add(ramp_level(31, "A ramp down from a ledge on the right to a barrel, the pond on the left: "
                        "take the barrel, wait for the slide, then the plank.",
                    (1.6, 2.0, 0.8), 2.6, 0.3, ("Barrel", -0.7, 0.8), -0.1,
                    [(POND, -1, 2.35, 1.2)], slide=0.9))
-    add(double_bridge_level(14, "Two bridges stacked: crates under a long plank, small crates on "
+    add(double_bridge_level(13, "Two bridges stacked: crates under a long plank, small crates on "
                                 "it under a short one, a book on top, the pond on the left.",
                             (("Crate", 0.7, 0.8), 2.0, 3.0), (("Crate", 0.5, 0.6), 1.6, 2.4),
                             [(POND, -1, 2.35, 1.2), ("Spikes", 1, 2.35, 1.0)],
                             seat=K(0.25, 0.9)))
-    add(table_level(18, "A tall table on crate legs with the cat on a cushion and the pond on the "
+    add(table_level(11, "A tall table on crate legs with the cat on a cushion and the pond on the "
                         "right: the left legs go first.",
                     ("Crate", 0.8, 0.45, 0.8), 2.4, [(POND, 1)], seat=Q(0.3, 0.8),
-                    order=["LeftFrontLeg", "LeftBackLeg", "RightFrontLeg", "RightBackLeg"]))
+                    order=["LeftFrontLeg", "LeftBackLeg", "RightFrontLeg", "RightBackLeg"], drop=0.6))
     return levels
 
 if __name__ == "__main__":
