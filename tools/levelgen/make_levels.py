@@ -722,7 +722,7 @@ def build_shapes():
                       [(3, 0.6, 0.65), (2, 0.6, 0.65), (1, 0.5, 0)],
                       [("Spikes", 1, 2.3, 1.1), (POND, -1)], seat=K(0.25, 0.8),
                       lose=["Row1Crate2", "Row1Crate3"]))
-    add(pyramid_level(15, "A pyramid of crates with a gift on top and spikes on both sides; "
+    add(pyramid_level(30, "A pyramid of crates with a gift on top and spikes on both sides; "
                           "only row by row from the top brings the cat down.",
                       [(3, 0.525, 0.575), (2, 0.525, 0.575), (1, 0.525, 0)],
                       [("Spikes", 1, 2.4, 1.0), ("Spikes", -1, 2.4, 1.0)], seat=G(0.5, 0.6),
@@ -746,7 +746,7 @@ def build_shapes():
                   ([B(0.8, 0.8)], [B(0.8, 0.8)], 1.8), 2.6,
                   [("Book", -0.55, 0, [0.2, 0.6, 0.8]), ("Book", 0.55, 0, [0.2, 0.6, 0.8])],
                   [("Spikes", 1, 2.2, 1.4)], lose=["Wall1", "Wall2", "R"], pace=0.8))
-    add(ramp_level(30, "A ramp from a rock ledge to a crate: take the crate, let the cat slide "
+    add(ramp_level(15, "A ramp from a rock ledge to a crate: take the crate, let the cat slide "
                        "down the plank, then take the plank.",
                    (-1.6, 2.0, 0.8), 2.6, -0.3, ("Crate", 0.7, 0.8), 0.1, [(POND, 1, 2.35, 1.2)]))
     add(ramp_level(31, "A ramp down from a ledge on the right to a barrel, the pond on the left: "
