@@ -10,6 +10,9 @@
 //   levelcheck [--content DIR] --all [--jobs N]
 // does the same for every level, one line per level, N levels at a time (default: one per
 // processor); a level without stored lines fails.
+//   levelcheck [--content DIR] --variety
+// fails when two of the levels share more than half their pieces at the same place and size,
+// and prints the most alike pairs.
 //   levelcheck [--content DIR] --explore LEVEL|FROM-TO|all [--seed S] [--tries K]
 // plays K (default 50) random tap orders drawn from seed S (default 1) for each of two players
 // (player_model.h: one taps anything, a sensible one leaves bombs alone unless the win line uses
@@ -23,7 +26,10 @@
 //   levelcheck [--content DIR] --show LEVEL [--script FILE] [--screenshot FILE --at-frame N]
 //              [--frames N]
 // opens the level in a window instead, for looking at it and playing it.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +38,9 @@
 #include "level_lines.h"
 #include "level_player.h"
 #include "line_proof.h"
+#include "platform/assets/assets.h"
 #include "player_model.h"
+#include "variety.h"
 
 namespace {
 
@@ -251,6 +259,39 @@ int ExploreLevels(const std::string& content, const std::vector<std::string>& ar
   return failed == 0 ? 0 : 1;
 }
 
+/// No two levels share more than half their pieces at the same place and size (variety.h).
+int CheckVariety(const std::string& content) {
+  std::vector<std::vector<lc::Piece>> levels(kLevelCount);
+  bool ok = true;
+  for (int index = 0; index < kLevelCount; ++index) {
+    const std::string file =
+        platform::Assets(content).FilePath("Items/" + std::to_string(index) + ".json");
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why = "no level asset";
+    if (file.empty() || !in || !lc::ReadPieces(text.str(), levels[index], &why)) {
+      std::printf("level %d: FAILED: %s\n", index, why.c_str());
+      ok = false;
+    }
+  }
+  const std::vector<lc::LevelPair> pairs = lc::MostAlike(levels);
+  int tooAlike = 0;
+  for (const lc::LevelPair& pair : pairs) tooAlike += pair.share > lc::kMostShared ? 1 : 0;
+  std::printf(
+      "the most alike levels (pieces of the same prefab within %.0f cm of size and %.0f cm "
+      "of place, as a share of the smaller pile):\n",
+      100 * lc::kSameScale, 100 * lc::kSamePlace);
+  for (size_t i = 0; i < pairs.size() && (i < 5 || pairs[i].share > lc::kMostShared); ++i) {
+    const lc::LevelPair& p = pairs[i];
+    std::printf("  levels %d and %d: %d of %zu pieces, %.0f%%%s\n", p.a, p.b, p.matched,
+                std::min(levels[p.a].size(), levels[p.b].size()), 100 * p.share,
+                p.share > lc::kMostShared ? "  <- too alike" : "");
+  }
+  std::printf("%d pairs share more than %.0f%%\n", tooAlike, 100 * lc::kMostShared);
+  return ok && tooAlike == 0 ? 0 : 1;
+}
+
 int Show(const std::string& content, const std::vector<std::string>& args) {
   if (args.empty()) {
     std::fprintf(stderr, "levelcheck --show: which level?\n");
@@ -287,10 +328,11 @@ int main(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) {
-    std::fprintf(stderr,
-                 "usage: levelcheck [--content DIR] LEVEL | --all [--jobs N] | --explore "
-                 "LEVEL|FROM-TO|all [--seed S] "
-                 "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
+    std::fprintf(
+        stderr,
+        "usage: levelcheck [--content DIR] LEVEL | --all [--jobs N] | --variety | --explore "
+        "LEVEL|FROM-TO|all [--seed S] "
+        "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
     return 2;
   }
   if (args[0] == "--show") return Show(content, {args.begin() + 1, args.end()});
@@ -305,6 +347,7 @@ int main(int argc, char** argv) {
     }
     return CheckAll(content, jobs);
   }
+  if (args[0] == "--variety") return CheckVariety(content);
   if (args[0] == "--explore") return ExploreLevels(content, {args.begin() + 1, args.end()});
   auto expected = velloran::levelcheck::Outcome::Won;
   if (args.size() >= 2 && args[0] == "--expect") {
