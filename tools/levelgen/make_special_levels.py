@@ -4,6 +4,7 @@
 
 Each level is a short list of pieces built with the helpers below; run from the repository root:
     tools/levelgen/make_special_levels.py [INDEX...]
+INDEX is the level's place in the game (PLACE maps the order they were made in to it).
 The committed JSON is what ships; this script only keeps the numbers in one readable place.
 """
 import json
@@ -518,8 +519,18 @@ level(63, "Everything at once: the cat over the left post of a bridge, a brazier
       [tap("Bomb")])
 
 
+# The levels above are numbered as they were made; each ships where its measured difficulty puts it
+# in its page (levelcheck --explore with the sensible player: easier first, the page's last level
+# the hardest), the guide levels staying where their item comes in and no level coming before the
+# guide level of an item it uses.
+PLACE = {33: 33, 34: 35, 35: 41, 37: 39, 38: 37, 39: 40, 40: 34, 41: 38, 44: 44, 46: 47, 47: 46,
+         48: 49, 49: 50, 50: 48, 52: 52, 53: 53, 55: 59, 56: 57, 57: 55, 58: 56, 59: 58, 61: 62,
+         62: 61, 63: 63}
+MADE_AS = {shipped: made for made, shipped in PLACE.items()}
+
+
 def write(index):
-    comment, pieces, win, lose = LEVELS[index]
+    comment, pieces, win, lose = LEVELS[MADE_AS.get(index, index)]
     tree = {"name": "Level%d" % (index + 1), "comment": comment,
             "children": [{"name": "Island", "prefab": "Prefabs/Scenery/Island"}] + pieces}
     with open(os.path.join(ROOT, "Items", "%d.json" % index), "w") as f:
@@ -537,5 +548,6 @@ def dump(tree):
 
 
 if __name__ == "__main__":
+    assert sorted(PLACE) == sorted(PLACE.values()), "each place is taken once"
     for i in [int(a) for a in sys.argv[1:]] or sorted(LEVELS):
         write(i)
