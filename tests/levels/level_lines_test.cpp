@@ -83,8 +83,8 @@ class LevelReplayTest : public ::testing::Test {
 // The replay is the proof that a level can be won: it must not depend on what ran before it.
 TEST_F(LevelReplayTest, ReplayingALineTwiceGivesTheSameResultAndTime) {
   const std::vector<levelcheck::Tap> line = {{"Crate", 0.5f}};
-  const auto first = levelcheck::PlayLine(3, line);
-  const auto second = levelcheck::PlayLine(3, line);
+  const auto first = levelcheck::PlayLine(18, line);
+  const auto second = levelcheck::PlayLine(18, line);
   ASSERT_EQ(first.error, "");
   EXPECT_EQ(first.outcome, Outcome::Lost) << "the crate holds up the bridge over the pond";
   EXPECT_EQ(second.outcome, first.outcome);

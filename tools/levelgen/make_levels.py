@@ -658,7 +658,7 @@ def build_shapes():
                         "right: take the legs on the left first so it tips away from the water.",
                     ("Book", 0.8, 0.3, 0.9), 2.4, [(POND, 1)], seat=Q(0.3, 0.8),
                     order=["LeftFrontLeg", "LeftBackLeg", "RightFrontLeg", "RightBackLeg"]))
-    add(table_level(9, "A low table on four crate legs, spikes on the left: the legs on the right "
+    add(table_level(6, "A low table on four crate legs, spikes on the left: the legs on the right "
                         "go first.",
                     ("Crate", 0.6, 0.45, 0.75), 2.2, [("Spikes", -1, 2.3, 1.1)], seat=G(0.5, 0.7),
                     order=["RightFrontLeg", "RightBackLeg", "LeftFrontLeg", "LeftBackLeg"],
@@ -668,7 +668,7 @@ def build_shapes():
                     [(1.6, 0.3), (1.6, 0.3), (1.6, 0.3)],
                     [("Spikes", -1, 2.4, 1.0), ("Spikes", 1, 2.4, 1.0)], seat=Q(0.3, 0.9),
                     span=0.5, lose=["Layer3Front"], seat_before_raft=True, pace=0.25))
-    add(box_level(6, "A cat in a box: standing books on a plank floor over two barrels hold the "
+    add(box_level(9, "A cat in a box: standing books on a plank floor over two barrels hold the "
                       "cat while the floor tips; spikes on the right.",
                   ([B(0.8, 0.8)], [B(0.8, 0.8)], 1.8), 2.6,
                   [("Book", -0.55, 0, [0.2, 0.6, 0.8]), ("Book", 0.55, 0, [0.2, 0.6, 0.8])],
