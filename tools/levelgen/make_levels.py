@@ -110,7 +110,9 @@ def bridge(level, left, right, span, plank_len=None, x=0.0, y=0.0, plank_name="P
 
 
 def take_supports_together(level, left, right, gap=0.6, pace=0.6):
-    """Removes the two support stacks layer by layer from the top, both sides together."""
+    """Removes the two support stacks layer by layer from the top, the two sides of a layer
+    `pace` seconds apart: long enough for the plank to come to rest tipped on the other side, so
+    the result does not hang on the frame a thumb lands on."""
     for depth in range(max(len(left), len(right))):
         pair = [s[-1 - depth] for s in (left, right) if depth < len(s)]
         level.tap(pair[0], gap)
@@ -137,7 +139,7 @@ def bridge_level(index, comment, left, right, span, hazards, lose, cat_stack=(),
                  pace=0.6):
     """A plank on two support stacks, `cat_stack` on its middle under the cat, `ends` on its
     ends, `grass` loose on the ground. Won by clearing the loose things, the cat's stack from the
-    top, then the supports layer by layer both sides together, the plank last; lost by the taps
+    top, then the supports layer by layer both sides in turn, the plank last; lost by the taps
     in `lose` (names)."""
     L = Level(index, comment)
     if ledge:
@@ -360,47 +362,6 @@ def scaled(prefab, h, w):
     return [w, h, w * 0.85] if prefab in ("Book", "Cushion") else [w, h, w]
 
 
-def tower_level(index, comment, parts, hazards, x=0.0, grass=(), order="top", lose=(1,)):
-    """The cat on a single stack standing on the grass. Won from the top down (`order` "top") or
-    from the bottom up ("bottom"): each piece the cat stands on is taken and it drops onto the
-    next; lost by taking the pieces in `lose` (positions from the bottom) first."""
-    L = Level(index, comment)
-    for kind, side, *rest in hazards:
-        hazard(L, kind, side, *rest)
-    names, top = stack(L, "Tower", x, parts)
-    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
-                   for i, (p, gx, z, sc) in enumerate(grass)]
-    L.put_cat(x, top, turn=(index * 5) % 17 - 8)
-    for name in grass_names:
-        L.tap(name)
-    for name in (reversed(names) if order == "top" else names):
-        L.tap(name, 0.6)
-    for i, pos in enumerate(lose):
-        L.tap(names[pos], None if i == 0 else 0.3, line="lose")
-    return L
-
-
-def steps_level(index, comment, steps, hazards, grass=(), lose=None):
-    """A staircase of pieces side by side, each a step higher, the cat on the top one. Won by
-    taking the lower steps first, the cat's own last. `steps` are (prefab, x, height, width)
-    from the lowest; lost by the taps in `lose` (names)."""
-    L = Level(index, comment)
-    for kind, side, *rest in hazards:
-        hazard(L, kind, side, *rest)
-    names = []
-    for i, (prefab, x, h, w) in enumerate(steps):
-        names.append(L.item("Step%d" % (i + 1), prefab, [x, h / 2, 0], scaled(prefab, h, w)))
-    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
-                   for i, (p, gx, z, sc) in enumerate(grass)]
-    _, x, h, w = steps[-1]
-    L.put_cat(x, h, turn=(index * 3) % 11 - 5)
-    for name in grass_names + names:
-        L.tap(name)
-    for i, name in enumerate(lose or [names[-1]]):
-        L.tap(name, None if i == 0 else 0.3, line="lose")
-    return L
-
-
 def table_level(index, comment, legs, top_len, hazards, seat=None, depth=1.0, spread=0.35,
                 lose=("RightFrontLeg", "RightBackLeg"), grass=(), order=None, gap=0.6, drop=0.8):
     """A table: a plank on four legs (two in front, two behind) with the cat in the middle. Won
@@ -440,8 +401,9 @@ def table_level(index, comment, legs, top_len, hazards, seat=None, depth=1.0, sp
 def cabin_level(index, comment, layers, hazards, seat=None, grass=(), lose=None, span=0.9,
                 pace=0.3, seat_before_raft=False):
     """A log cabin: planks laid in pairs on a raft, each pair across the one below (along z, then
-    along x), the cat on a seat on top. Won from the top down, each pair taken together so the seat comes
-    down level, the seat last; lost by `lose`."""
+    along x), the cat on a seat on top. Won from the top down, each pair taken quickly (`pace`)
+    so the seat comes down level, the seat (with `seat_before_raft`, before the raft) last; lost
+    by `lose`."""
     L = Level(index, comment)
     for kind, side, *rest in hazards:
         hazard(L, kind, side, *rest)
@@ -527,7 +489,7 @@ def pyramid_level(index, comment, rows, hazards, seat=None, grass=(), lose=None,
 def box_level(index, comment, supports, floor_len, walls, hazards, grass=(), lose=("R",),
               pace=0.6):
     """A cat in a box: a plank floor on two supports with standing walls round the cat (books or
-    gift boxes on the floor). Won by the walls, then the supports together, the floor last; lost
+    gift boxes on the floor). Won by the walls, then the supports in turn, the floor last; lost
     by `lose` ("L"/"R": a support first)."""
     L = Level(index, comment)
     for kind, side, *rest in hazards:
@@ -585,41 +547,6 @@ def cantilever_level(index, comment, post, plank_len, plank_x, cat_x, weight, we
     return L
 
 
-def balance_level(index, comment, post, beam_len, weights, hazards, seat=None, grass=()):
-    """A balance: a beam on one wide post with the cat in the middle and a weight on each end.
-    Either weight alone tips the beam towards itself; won by taking both weights together, then
-    the post (the beam comes down flat) and the beam; lost by taking one weight."""
-    L = Level(index, comment)
-    for kind, side, *rest in hazards:
-        hazard(L, kind, side, *rest)
-    pp, ph, pw = post
-    post_name = L.item("Post", pp, [0, ph / 2, 0], scaled(pp, ph, pw))
-    top = ph
-    beam = L.item("Beam", "Plank", [0, top + 0.1, 0], [beam_len, 0.2, 1.0])
-    top += 0.2
-    names = []
-    for side, (wp, wx, wh, ww) in zip(("Left", "Right"), weights):
-        names.append(L.item(side + "Weight", wp, [wx, top + wh / 2, 0], scaled(wp, wh, ww)))
-    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
-                   for i, (p, gx, z, sc) in enumerate(grass)]
-    seat_name = None
-    if seat:
-        sp, sh, sw = seat
-        seat_name = L.item(sp, sp, [0, top + sh / 2, 0], scaled(sp, sh, sw))
-        top += sh
-    L.put_cat(0, top, turn=(index * 5) % 11 - 5)
-    for name in grass_names:
-        L.tap(name)
-    L.tap(names[0], 0.5)
-    L.tap(names[1], 0.3)
-    L.tap(post_name, 0.6)
-    if seat_name:
-        L.tap(seat_name, 0.6)
-    L.tap(beam, 0.8)
-    L.tap(names[1], line="lose")
-    return L
-
-
 def ramp_level(index, comment, ledge, plank_len, plank_x, prop, cat_x, hazards, seat=None,
                grass=(), lose=None, slide=1.0):
     """A ramp to slide down: a plank from the top of a rock ledge to a prop on the grass, the cat
@@ -658,7 +585,7 @@ def double_bridge_level(index, comment, lower, upper, hazards, seat=None, grass=
                         pace=0.6, drop=0.8):
     """Two bridges stacked: a plank on two supports, and on it a second pair of supports with a
     plank, the cat on top. `lower` and `upper` are (support, span, plank length). Won by the
-    upper bridge (supports together, then its plank), then the lower one the same way; lost by
+    upper bridge (supports in turn, then its plank), then the lower one the same way; lost by
     `lose` ("L": the lower left support first)."""
     L = Level(index, comment)
     for kind, side, *rest in hazards:
@@ -731,7 +658,7 @@ def build_shapes():
                         "right: take the legs on the left first so it tips away from the water.",
                     ("Book", 0.8, 0.3, 0.9), 2.4, [(POND, 1)], seat=Q(0.3, 0.8),
                     order=["LeftFrontLeg", "LeftBackLeg", "RightFrontLeg", "RightBackLeg"]))
-    add(table_level(9, "A low table on four crate legs, spikes on the left: the legs on the right "
+    add(table_level(6, "A low table on four crate legs, spikes on the left: the legs on the right "
                         "go first.",
                     ("Crate", 0.6, 0.45, 0.75), 2.2, [("Spikes", -1, 2.3, 1.1)], seat=G(0.5, 0.7),
                     order=["RightFrontLeg", "RightBackLeg", "LeftFrontLeg", "LeftBackLeg"],
@@ -741,7 +668,7 @@ def build_shapes():
                     [(1.6, 0.3), (1.6, 0.3), (1.6, 0.3)],
                     [("Spikes", -1, 2.4, 1.0), ("Spikes", 1, 2.4, 1.0)], seat=Q(0.3, 0.9),
                     span=0.5, lose=["Layer3Front"], seat_before_raft=True, pace=0.25))
-    add(box_level(6, "A cat in a box: standing books on a plank floor over two barrels hold the "
+    add(box_level(9, "A cat in a box: standing books on a plank floor over two barrels hold the "
                       "cat while the floor tips; spikes on the right.",
                   ([B(0.8, 0.8)], [B(0.8, 0.8)], 1.8), 2.6,
                   [("Book", -0.55, 0, [0.2, 0.6, 0.8]), ("Book", 0.55, 0, [0.2, 0.6, 0.8])],
