@@ -197,14 +197,16 @@ level(33, "A tower of three under the cat, a bomb on each side shelf and a bridg
        tap("Top"), tap("Middle"), tap("Foot", 0.4)],
       [tap("Bomb")])
 
-level(34, "A bomb on a stand at the cat's right, a shelf with a gift beyond it, a pond on the left. "
-          "Take the stand and the bomb drops and rolls away; tapped, it throws the cat.",
-      [barrel("Barrel", -0.9, 0, 0.8, 0.9), book("Book", -0.9, 0.9, 0.8, 0.25, color=LEMON),
+level(34, "A bomb on a stand at the right of the cat's three-floor tower, a shelf with a gift "
+          "beyond it, a pond on the left. Take the stand and the bomb drops and rolls away; "
+          "tapped, it throws the cat.",
+      [crate("Base", -0.9, 0, 0.8, 0.65, mass=3), book("Book", -0.9, 0.65, 0.8, 0.25, color=LEMON),
+       cushion("Seat", -0.9, 0.9, 0.7, 0.25, color=MINT),
        crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75)]
       + bridge("Shelf", 1.3, 1.0, 1.05, lambda y: gift("Gift", 1.3, y, 0.55))
       + [pond("Pond", -2.2, 0.9), cat(-0.9, 1.15)],
       [tap("Stand"), tap("Gift", 0.6), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
-       tap("Book"), tap("Barrel", 0.4)],
+       tap("Seat"), tap("Book", 0.4), tap("Base", 0.4)],
       [tap("Bomb")])
 
 level(35, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
@@ -398,15 +400,17 @@ level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, it
        tap("Board", 0.3), tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("PostL")])
 
-def star_bridge(left_post, hazard):
+def star_bridge(left_post, hazard, right_post=None):
     """The cat over the left post of a tall bridge with a bomb cradled on the board at its side,
     and a star on the grass at the foot of that post. The star reaches the post but not the
     board: set off under the board, it takes the post alone, the board tips and the cat goes
     over the edge into `hazard`. Lift the board first (the bomb drops and rolls away), then the
-    star brings the cat straight down. `left_post` is a list of pieces standing at x = -1.1."""
+    star brings the cat straight down. `left_post` is a list of pieces standing at x = -1.1,
+    `right_post` those at x = 0.9 (one tall dark crate unless given)."""
     board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
-    return (left_post
-            + [crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True), board,
+    right_post = right_post or [crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True)]
+    return (left_post + right_post
+            + [board,
                cradled_bomb("Bomb", board, -0.2, 1.86), star("Star", -1.9, 0, z=-1.2), hazard,
                cat(-0.95, 1.86)])
 
@@ -485,12 +489,17 @@ level(60, "The first nesting doll: it takes two taps. One stands on the grass, o
        tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
       [tap("Bomb")])
 
-level(61, "Dolls and a star: the cat over the left post of a tall bridge with a bomb beside it, a doll "
-          "by the star at the post's foot and one far off on the grass. The star takes the post and the "
-          "near doll; open the far doll and lift the board before it.",
-      star_bridge([crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5)], pond("Pond", -2.1, 0.9, z=0.5))
+level(61, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a book on a crate), "
+          "the cat over the left stack with a bomb beside it, a doll by the star at the stack's "
+          "foot and one far off on the grass. The star takes the drum, its book and the near doll; "
+          "open the far doll, lift the board and take the right stack before it.",
+      star_bridge([barrel("Drum", -1.1, 0, 0.8, 1.0), book("PostL", -1.1, 1.0, 0.7, 0.7, 1.0, 1.5, CORAL)],
+                  pond("Pond", -2.1, 0.9, z=0.5), right_post=[
+                      crate("PostR", 0.9, 0, 0.5, 0.9, 1.0, 2, dark=True),
+                      book("PostR2", 0.9, 0.9, 0.45, 0.8, 1.0, 1.2, LEMON)])
       + [doll("DollNear", -1.0, 0, z=-1.3), doll("DollFar", 1.9, 0, z=0.2)],
-      [tap("DollFar"), tap("DollFar", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("DollFar"), tap("DollFar", 0.5), tap("Board"), tap("PostR2", 0.4), tap("PostR", 0.4),
+       tap("Star", 0.6)],
       [tap("Star")])
 
 _rock = rock("Rock", 0.9, 1.3, 2.4, 1.5)
@@ -506,16 +515,17 @@ level(62, "Doll, clock and mover: the cat on a rock over spikes among three bomb
       [tap("Bomb")])
 
 _board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
-level(63, "Everything at once: the cat over the left post of a bridge, a brazier under the board "
-          "with its ice on a lid, a bomb and a doll on the right and a star to clear them.",
-      [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
-       _board, fire("Fire", 0.1),
-       crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
+level(63, "Everything at once: the cat over a book on a keg at the left end of a bridge, a "
+          "brazier under the board with its ice on a lid, a bomb and a doll on the right and a star to clear them.",
+      [barrel("Keg", -1.1, 0, 0.8, 0.9), book("PostL", -1.1, 0.9, 0.75, 0.8, 1.0, 1.5, LAVENDER),
+       crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
+       _board, fire("Fire", -0.1),
+       crate("Lid", -0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", -0.1, 1.25, 0.3, 0.5),
        cradled_bomb("Bomb", _board, -0.2, 1.86), crate("Stand", 1.9, 0, 0.6, 0.5, 0.8, 1.5, z=-0.2),
        doll("Doll", 1.9, 0.5, z=-0.2), star("Star", 1.6, 0, z=-1.3),
        spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
       [tap("Lid"), tap("Ice", 0.8), tap("Board", 0.4), tap("Doll", 0.5), tap("Doll", 0.5),
-       tap("Star", 0.3), tap("PostL", 0.6)],
+       tap("Star", 0.3), tap("PostL", 0.6), tap("Keg", 0.5)],
       [tap("Bomb")])
 
 
