@@ -346,7 +346,7 @@ def build_page2():
                          "the right.",
                      [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
                      [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
-                     2.0, [("Spikes", 1, 2.4, 1.1)], ["R0"], cat_stack=[Q(0.3, 0.8)], base=0.4,
+                     2.0, [("Spikes", 1, 2.4, 1.1)], ["R0"], cat_stack=[Q(0.25, 0.8)], base=0.4,
                      ledge=(-0.3, 3.8)))
     add(row_level(22, "Two tiers of pillars: a long plank on crates and barrels on a rock ledge "
                       "with spikes on both sides below.",
@@ -445,11 +445,13 @@ def cabin_level(index, comment, layers, hazards, seat=None, grass=(), lose=None,
     return L
 
 
-def pyramid_level(index, comment, rows, hazards, seat=None, grass=(), lose=None, gap=0.3):
+def pyramid_level(index, comment, rows, hazards, seat=None, grass=(), lose=None, gap=0.3,
+                  pauses=None):
     """Crates stacked as a pyramid, each row resting on the gaps of the one below, the cat on
     top. `rows` are (count, size, step) from the bottom, the lowest with an odd count so that one
     crate carries the cat at the end. Won from the top row down, in each row the crates that do
-    not carry the cat first; lost by `lose` (names)."""
+    not carry the cat first, each row after a pause (0.6 s, or `pauses[row]` for the row that
+    many from the bottom) that lets the pile settle; lost by `lose` (names)."""
     L = Level(index, comment)
     for kind, side, *rest in hazards:
         hazard(L, kind, side, *rest)
@@ -475,12 +477,13 @@ def pyramid_level(index, comment, rows, hazards, seat=None, grass=(), lose=None,
         L.tap(name)
     if seat_name:
         L.tap(seat_name, 0.5)
-    for row in reversed(named_rows):
+    for r in reversed(range(len(named_rows))):
+        row = named_rows[r]
         # The middle crate of an odd row carries the cat: it goes last. An even row's two middle
         # crates carry it together and go one right after the other.
         middle = [row[len(row) // 2]] if len(row) % 2 else row[len(row) // 2 - 1:len(row) // 2 + 1]
         for i, name in enumerate([n for n in row if n not in middle] + middle):
-            L.tap(name, 0.6 if i == 0 else gap)
+            L.tap(name, (pauses or {}).get(r, 0.6) if i == 0 else gap)
     for i, name in enumerate(lose or [named_rows[0][-1]]):
         L.tap(name, None if i == 0 else 0.3, line="lose")
     return L
@@ -640,7 +643,7 @@ def build_shapes():
     add(pyramid_level(25, "A pyramid of six crates with the cat on the top one and the pond on both "
                          "sides: take it down row by row from the top.",
                       [(3, 0.7, 0.75), (2, 0.7, 0.75), (1, 0.6, 0)], [(POND, 1), (POND, -1)],
-                      lose=["Row1Crate2", "Row1Crate3"], gap=0.25))
+                      lose=["Row1Crate2", "Row1Crate3"], gap=0.25, pauses={1: 0.8}))
     add(pyramid_level(28, "A low pyramid of crates under a cushion, spikes on the right.",
                       [(3, 0.45, 0.5), (2, 0.45, 0.5), (1, 0.45, 0)], [("Spikes", 1, 2.3, 1.1)],
                       seat=Q(0.3, 0.8), lose=["Row1Crate2", "Row1Crate3"]))
