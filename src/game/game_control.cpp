@@ -65,7 +65,9 @@ void GameControl::Awake() {
     for (GameObject* child : itemPosition->children()) scene().DestroyImmediate(*child);
   }
 
-  Log::SetDebugEnabled(false);
+  // A player's game keeps its log to warnings and errors; headless runs (tests, scripted plays)
+  // keep every line, the level results among them.
+  if (!engine().config().headless) Log::SetDebugEnabled(false);
   if (auto* app = engine().GetSubsystem<platform::Application>()) {
     app->SetTargetFrameRate(60);
     app->SetKeepScreenAwake(true);

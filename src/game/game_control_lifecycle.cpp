@@ -109,6 +109,9 @@ bool GameControl::BuildLevel(std::string_view caller, const std::string& path,
   // From the pile as authored, before the item set freezes it and grows it in.
   FrameLevelCamera(*level);
   AttachLevelItemRoot(*level);
+  // A fresh physics world in a fresh phase of the fixed steps: a level plays the same however
+  // it was reached (from the grid, a replay, the next level) and whatever was played before.
+  engine().NotifyContentReplaced();
   return true;
 }
 

@@ -178,7 +178,9 @@ void GameControl::GameSuccess() {
     return;
   }
 
-  Log::Debug("Success");
+  const int rating = LevelStarRating(gameTime, gameItemCount, clickItemCount);
+  Log::Info("level ", curLevel + 1, " won: ", rating, " stars, ", TwoDecimals(gameTime), " s, ",
+            clickItemCount, "/", gameItemCount, " removed");
   GameObject* popup = OpenResultPopup(ui ? ui->GameSuccessPanel : nullptr, "UI/WinPopup");
   Ref<GameObject> shown(popup);
   Wire(popup, "ButtonsRoot/LevelButton", [self, shown] {
@@ -210,7 +212,6 @@ void GameControl::GameSuccess() {
   SetText(popup, "LevelAmount/AmountText",
           GetTranslation("关卡") + " " + std::to_string(curLevel + 1));
 
-  const int rating = LevelStarRating(gameTime, gameItemCount, clickItemCount);
   levelAddCoin = LevelWinCoins(rating, clickItemCount, curLevel);
   SetText(popup, "CoinText/CoinAmountText", std::to_string(levelAddCoin));
   AddCoin(levelAddCoin);
@@ -227,7 +228,12 @@ void GameControl::GameSuccess() {
 
 void GameControl::GameFail() {
   if (!isGaming) return;
-  Log::Debug("Fail");
+  if (isRandomMood) {
+    Log::Info("challenge level lost");
+  } else {
+    Log::Info("level ", curLevel + 1, " lost: ", TwoDecimals(gameTime), " s, ", clickItemCount, "/",
+              gameItemCount, " removed");
+  }
   isGaming = false;
   UiManager* ui = UiManager::Instance.get();
   Ref<GameControl> self(this);

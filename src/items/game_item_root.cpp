@@ -15,6 +15,7 @@
 #include "items/star.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/script_source.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/tween/tween.h"
 #include "ui/ui_manager.h"
@@ -78,8 +79,26 @@ std::string GameItemRoot::HolderName(int number, float mass) {
   return std::to_string(number) + " (" + std::string(buffer, result.ptr) + ")";
 }
 
+std::vector<GameObject*> GameItemRoot::ItemObjects() const {
+  std::vector<GameObject*> out;
+  for (GameObject* holder : gameObject().children()) {
+    // A taken item loses its body while it flies off: it is no longer in play.
+    if (holder->destroyQueued() || holder->childCount() == 0 || !holder->GetComponent<Rigidbody>())
+      continue;
+    out.push_back(holder->GetChild(0));
+  }
+  return out;
+}
+
 void GameItemRoot::Awake() {
   Instance = this;
+  // A scripted tap by a bare name means the level's item of that name, not a namesake in the
+  // scenery or inside another item.
+  if (auto* script = engine().GetSubsystem<platform::ScriptSource>()) {
+    platform::Ref<GameItemRoot> self(this);
+    script->SetNameScope(
+        [self] { return self ? self->ItemObjects() : std::vector<GameObject*>{}; });
+  }
   gameItems.clear();
   itemRigidbodies.clear();
 

@@ -42,6 +42,10 @@ class GameItemRoot final : public platform::Behaviour {
   /// Discovery: holders, kinds, the appear tweens.
   void Awake() override;
 
+  /// The authored objects of the items still in play (each holder's first child), in holder
+  /// order: what a player taps by name. Scripted taps look bare names up among them first.
+  std::vector<platform::GameObject*> ItemObjects() const;
+
   /// The holder name for the `number`-th body (from 1, the cat not counted) of `mass` kg.
   static std::string HolderName(int number, float mass);
 

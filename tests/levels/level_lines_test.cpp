@@ -81,15 +81,20 @@ class LevelReplayTest : public ::testing::Test {
 };
 
 // The replay is the proof that a level can be won: it must not depend on what ran before it.
+// Level 4's stored losing line, whatever its pile: it was the level whose line once ended one
+// way in the checker and another in the game.
 TEST_F(LevelReplayTest, ReplayingALineTwiceGivesTheSameResultAndTime) {
-  const std::vector<levelcheck::Tap> line = {{"Crate", 0.5f}};
-  const auto first = levelcheck::PlayLine(3, line);
-  const auto second = levelcheck::PlayLine(3, line);
+  Lines lines;
+  std::string why;
+  ASSERT_TRUE(levelcheck::LoadLines(levelcheck::LinesFile("", 3), lines, &why)) << why;
+  const auto first = levelcheck::PlayLine(3, lines.lose);
+  const auto second = levelcheck::PlayLine(3, lines.lose);
   ASSERT_EQ(first.error, "");
-  EXPECT_EQ(first.outcome, Outcome::Lost) << "the crate holds up the bridge over the pond";
+  EXPECT_EQ(first.outcome, Outcome::Lost);
   EXPECT_EQ(second.outcome, first.outcome);
   EXPECT_EQ(second.time, first.time);
-  EXPECT_EQ(second.removed, 1);
+  EXPECT_EQ(second.removed, first.removed);
+  EXPECT_EQ(second.resultFrame, first.resultFrame);
 }
 
 TEST_F(LevelReplayTest, ATapThatCannotBeMadeIsAnErrorNotAResult) {

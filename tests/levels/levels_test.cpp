@@ -17,12 +17,10 @@ namespace {
 using levelcheck::LevelPlayer;
 using levelcheck::Outcome;
 
-/// The numbered levels that have stored lines, found in the game's content.
-std::vector<int> LevelsWithLines() {
+/// Every numbered level: one without stored lines fails rather than being passed over.
+std::vector<int> NumberedLevels() {
   std::vector<int> out;
-  for (int index = 0; index < 64; ++index) {
-    if (!levelcheck::LinesFile("", index).empty()) out.push_back(index);
-  }
+  for (int index = 0; index < 64; ++index) out.push_back(index);
   return out;
 }
 
@@ -34,7 +32,8 @@ class LevelsTest : public ::testing::TestWithParam<int> {
   levelcheck::Lines Lines() {
     levelcheck::Lines lines;
     std::string why;
-    EXPECT_TRUE(levelcheck::LoadLines(levelcheck::LinesFile("", GetParam()), lines, &why)) << why;
+    EXPECT_TRUE(levelcheck::LoadLines(levelcheck::LinesFile("", GetParam()), lines, &why))
+        << "level " << GetParam() << ": " << why;
     return lines;
   }
 };
@@ -78,16 +77,16 @@ TEST_P(LevelsTest, ItsStoredLinesWinWithThreeStarsAndLose) {
   EXPECT_EQ(lost.outcome, Outcome::Lost) << levelcheck::Describe(lost);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelsTest, ::testing::ValuesIn(LevelsWithLines()),
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelsTest, ::testing::ValuesIn(NumberedLevels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
 
 // The pond is there for a reason: pulling the crate out from under the bridge tips the cat in.
 TEST(LevelHazardsTest, ACarelessTapOnTheBridgeLevelDropsTheCatInThePond) {
   LevelPlayer player;
-  ASSERT_TRUE(player.StartLevel(3));
+  ASSERT_TRUE(player.StartLevel(18));
   ASSERT_TRUE(player.TapItem("Crate"));
   EXPECT_EQ(player.RunToResult(), Outcome::Lost);
-  EXPECT_EQ(player.control().GetLevelStar(4), -1) << "nothing unlocked";
+  EXPECT_EQ(player.control().GetLevelStar(19), -1) << "nothing unlocked";
 }
 
 // A blast that throws the cat clear of the island, too far from the bomb to catch it: the cat

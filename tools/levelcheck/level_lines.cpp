@@ -1,5 +1,6 @@
 #include "level_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -64,6 +65,8 @@ LineResult Finish(LevelPlayer& player) {
   result.removed = gc.clickItemCount;
   result.counted = gc.gameItemCount;
   result.played = player.engine().clock().time - player.startedAt();
+  result.presses = player.presses();
+  result.resultFrame = player.framesSinceStart();
   if (result.outcome == Outcome::Won)
     result.stars = GameControl::LevelStarRating(gc.gameTime, gc.gameItemCount, gc.clickItemCount);
   return result;
@@ -149,7 +152,7 @@ std::string Describe(const LineResult& result) {
 }
 
 Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir,
-                    bool music) {
+                    bool music, const std::vector<std::string>& neverTapped) {
   Exploration out;
   // mt19937's sequence is fixed by the standard; the draw below uses it directly, not a
   // distribution, whose algorithm differs between libraries.
@@ -164,6 +167,9 @@ Exploration Explore(int index, uint32_t seed, int tries, const std::string& cont
     for (int taps = 0; taps < 200 && player.outcome() == Outcome::Pending; ++taps) {
       if (player.control().stopGameItemTouch) break;
       std::vector<std::string> names = player.TappableNames();
+      std::erase_if(names, [&](const std::string& name) {
+        return std::find(neverTapped.begin(), neverTapped.end(), name) != neverTapped.end();
+      });
       bool tapped = false;
       while (!names.empty() && !tapped) {
         const size_t pick = random() % names.size();

@@ -37,6 +37,10 @@ struct LineResult {
   int counted = 0;
   /// Game seconds the replay ran, from the level's start to its result.
   float played = 0;
+  /// The presses the replay made (dialogs closed, items tapped) and the frame by which the result
+  /// was seen, counted as Press::frame counts: the same play as a game script.
+  std::vector<Press> presses;
+  int resultFrame = 0;
   /// Set when the line could not be played out (a tap that could not be made, a level that did
   /// not start); the outcome is then meaningless.
   std::string error;
@@ -67,9 +71,10 @@ struct Exploration {
 };
 
 /// Plays `tries` random tap orders of level `index`, taps `kExploreGap` s apart, drawn from a
-/// generator seeded with `seed`: the same seed gives the same orders on every machine.
+/// generator seeded with `seed`: the same seed gives the same orders on every machine. Items
+/// named in `neverTapped` are left alone (the player models in player_model.h).
 inline constexpr float kExploreGap = 0.3f;
 Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir = "",
-                    bool music = false);
+                    bool music = false, const std::vector<std::string>& neverTapped = {});
 
 }  // namespace velloran::levelcheck

@@ -18,7 +18,9 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_device.h"
 #include "platform/core/log.h"
+#include "platform/core/subsystem.h"
 #include "platform/input/input.h"
+#include "platform/input/script_source.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
@@ -78,6 +80,8 @@ LevelPlayer::LevelPlayer(const platform::CommandLine& commandLine, bool music)
   // Every run starts from a fresh installation, kept in memory.
   handles_ = platform::SetUpPlatform(*engine_, commandLine_, platform::MakeMemoryPrefs());
   RegisterGameComponents(engine_->registry());
+  // The checker replays thousands of lines: only warnings and errors are worth its output.
+  platform::Log::SetDebugEnabled(false);
   if (auto* scenes = engine_->GetSubsystem<platform::SceneManager>())
     scenes->LoadScene("MainScene");
   auto* audio = engine_->GetSubsystem<platform::AudioSystem>();
@@ -122,8 +126,8 @@ bool LevelPlayer::StartLevel(int index, std::string* why) {
     return false;
   }
   gc->curLevel = index;
-  startedAt_ = engine_->clock().time;
-  gc->GameStart();
+  MarkStart();
+  InInputStep([gc] { gc->GameStart(); });
   GameObject* built = nullptr;
   if (gc->itemPosition) {
     for (GameObject* child : gc->itemPosition->children()) {
@@ -151,26 +155,67 @@ bool LevelPlayer::StartLevel(const std::string& asset, std::string* why) {
     return false;
   }
   gc->curLevel = 0;
-  startedAt_ = engine_->clock().time;
+  MarkStart();
   // A check level introduces no encyclopedia entry: level 0's counts as seen.
   if (const auto guide = ItemInfo::itemGuide.find(0);
       guide != ItemInfo::itemGuide.end() &&
       std::find(ItemInfo::guideIndex.begin(), ItemInfo::guideIndex.end(), guide->second) ==
           ItemInfo::guideIndex.end())
     ItemInfo::guideIndex.push_back(guide->second);
-  gc->GameStart();
+  GameObject* built = nullptr;
+  InInputStep([&] {
+    gc->GameStart();
+    if (!gc->isGaming || !gc->itemPosition) return;
+    for (GameObject* child : gc->itemPosition->children())
+      engine_->scene().DestroyImmediate(*child);
+    built = engine_->scene().Instantiate(*prefab, gc->itemPosition.get());
+    if (!built) return;
+    built->AddComponent<GameItemRoot>();
+    engine_->NotifyContentReplaced();
+  });
   if (!gc->isGaming || !gc->itemPosition) {
     if (why) *why = "the level did not start";
     return false;
   }
-  for (GameObject* child : gc->itemPosition->children()) engine_->scene().DestroyImmediate(*child);
-  GameObject* built = engine_->scene().Instantiate(*prefab, gc->itemPosition.get());
   if (!built) {
     if (why) *why = "level asset '" + asset + "' could not be built";
     return false;
   }
-  built->AddComponent<GameItemRoot>();
   return WaitUntilReady(why);
+}
+
+namespace {
+
+/// Runs work handed to it in the input step of the next frame, where a tap on a button would.
+class InputStepWork : public platform::Subsystem {
+ public:
+  std::function<void()> work;
+  void ProcessInput() override {
+    if (!work) return;
+    auto run = std::move(work);
+    work = nullptr;
+    run();
+  }
+};
+
+}  // namespace
+
+void LevelPlayer::InInputStep(std::function<void()> work) {
+  auto* step = engine_->GetSubsystem<InputStepWork>();
+  if (!step) step = &engine_->AddSubsystem<InputStepWork>();
+  step->work = std::move(work);
+  engine_->Frame();
+}
+
+void LevelPlayer::MarkStart() {
+  startedAt_ = engine_->clock().time;
+  // Started in the input step of the next frame, as a tap on the level's button starts it.
+  startFrame_ = engine_->clock().frameCount + 1;
+  presses_.clear();
+}
+
+int LevelPlayer::framesSinceStart() const {
+  return engine_->clock().frameCount + 1 - startFrame_;
 }
 
 bool LevelPlayer::WaitUntilReady(std::string* why) {
@@ -193,7 +238,7 @@ void LevelPlayer::CloseDialogs() {
     if (!close) return;
     auto* rect = close->GetComponent<platform::RectTransform>();
     Advance(0.3f);  // the opening animation
-    if (rect) Press(rect->ScreenCenter());
+    if (rect) PressAt(rect->ScreenCenter(), *close);
     Advance(0.5f);  // the closing one
   }
 }
@@ -236,33 +281,35 @@ bool LevelPlayer::ScreenPointOn(const GameObject& holder, glm::vec2& point) {
   return aim.has_value();
 }
 
-void LevelPlayer::Press(glm::vec2 screenPoint) {
+void LevelPlayer::PressAt(glm::vec2 screenPoint, const GameObject& pressed) {
   auto* input = engine_->GetSubsystem<platform::Input>();
   if (!input) return;
-  for (auto kind :
-       {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
-    platform::InputEvent e;
-    e.kind = kind;
-    e.position = {screenPoint.x, static_cast<float>(input->screenHeight()) - screenPoint.y};
-    input->Queue(e);
+  presses_.push_back({framesSinceStart(), pressed.path()});
+  // Held as a script holds a tap: a button acts as the pointer comes up.
+  for (int frame = 0; frame <= platform::ScriptSource::kTapHoldFrames; ++frame) {
+    if (frame == 0 || frame == platform::ScriptSource::kTapHoldFrames) {
+      platform::InputEvent e;
+      e.kind = frame == 0 ? platform::InputEvent::Kind::PointerDown
+                          : platform::InputEvent::Kind::PointerUp;
+      e.position = {screenPoint.x, static_cast<float>(input->screenHeight()) - screenPoint.y};
+      input->Queue(e);
+    }
     engine_->Frame();
   }
 }
 
 bool LevelPlayer::TapItem(const std::string& name, std::string* why) {
+  // The lookup of a script's tap-object line: the level's items first, a namesake refused.
+  auto* script = engine_->GetSubsystem<platform::ScriptSource>();
+  std::string whyNot;
+  GameObject* found = script ? script->FindForTap(name, whyNot) : nullptr;
+  GameObject* item = found ? found->parent() : nullptr;
   GameObject* root = level();
-  GameObject* item = nullptr;
-  if (root) {
-    for (GameObject* holder : root->children()) {
-      if (holder->destroyQueued()) continue;
-      if (GameObject* first = holder->childCount() > 0 ? holder->GetChild(0) : nullptr;
-          first && first->name == name && holder->GetComponent<platform::Rigidbody>()) {
-        item = holder;
-      }
-    }
-  }
-  if (!item) {
-    if (why) *why = "no item '" + name + "' in play";
+  if (!item || !root || item->parent() != root || item->GetChild(0) != found ||
+      !item->GetComponent<platform::Rigidbody>()) {
+    if (why)
+      *why = whyNot.starts_with("the name is ambiguous") ? "'" + name + "': " + whyNot
+                                                         : "no item '" + name + "' in play";
     return false;
   }
   glm::vec2 point;
@@ -273,7 +320,7 @@ bool LevelPlayer::TapItem(const std::string& name, std::string* why) {
   const platform::Ref<GameObject> tapped(item);
   const GameItem* kind = item->GetComponent<GameItem>();
   const bool tappedBefore = kind && kind->hasClick;
-  Press(point);
+  PressAt(point, *found);
   if (tapped && tapped->GetComponent<platform::Rigidbody>()) {
     // A nesting doll stays after its first tap: the tap counts when the item took it.
     const GameItem* taken = tapped->GetComponent<GameItem>();

@@ -2,6 +2,7 @@
 // Plays a level of the real game headless: the main scene with every module, real physics and
 // real taps through the camera. Used by the levelcheck tool and the level tests.
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -21,6 +22,14 @@ namespace levelcheck {
 
 enum class Outcome { Pending, Won, Lost };
 const char* OutcomeName(Outcome outcome);
+
+/// A press the player made, as a game script would make it: the frame in which its pointer went
+/// down, counted from the frame in which a tap would have started the level (0), and the full
+/// path of what it pressed.
+struct Press {
+  int frame = 0;
+  std::string path;
+};
 
 class LevelPlayer {
  public:
@@ -47,6 +56,10 @@ class LevelPlayer {
   bool StartLevel(const std::string& asset, std::string* why = nullptr);
   /// Game time at which the last level was started.
   float startedAt() const { return startedAt_; }
+  /// Frames run since the last level was started, counted as Press::frame counts them.
+  int framesSinceStart() const;
+  /// Every press made since the last level was started, in order.
+  const std::vector<Press>& presses() const { return presses_; }
   /// Presses the close button of every tips dialog open (the first-time prompts).
   void CloseDialogs();
   void Advance(float seconds);
@@ -75,9 +88,15 @@ class LevelPlayer {
  private:
   bool WaitUntilReady(std::string* why);
   bool ScreenPointOn(const platform::GameObject& holder, glm::vec2& point);
-  void Press(glm::vec2 screenPoint);
+  void PressAt(glm::vec2 screenPoint, const platform::GameObject& pressed);
+  void MarkStart();
+  /// Runs one frame with `work` done in its input step, after the interface has taken its taps:
+  /// where a tap on the level's button starts a level, so that both start on the same frame.
+  void InInputStep(std::function<void()> work);
 
   float startedAt_ = 0;
+  int startFrame_ = 0;
+  std::vector<Press> presses_;
   std::filesystem::path dataDir_;
   platform::CommandLine commandLine_;
   platform::PlatformHandles handles_;

@@ -5,11 +5,20 @@
 // checks that level LEVEL stands still untouched, then replays its win and lose lines and prints
 // the result, stars and time of each; fails unless the win line wins with three stars and the
 // lose line loses.
-//   levelcheck [--content DIR] --all
-// does the same for every level that has stored lines, one line per level.
-//   levelcheck [--content DIR] --explore LEVEL [--seed S] [--tries K]
-// plays K (default 50) random tap orders drawn from seed S (default 1) and prints how many win,
-// with how many stars: the level's measured difficulty.
+// It also replays the win line shifted by every offset from -6 to +6 frames and in 20 seeded runs
+// where each tap moves by up to 0.1 s: each must win with three stars too (line_proof.h).
+//   levelcheck [--content DIR] --all [--jobs N]
+// does the same for every level, one line per level, N levels at a time (default: one per
+// processor); a level without stored lines fails.
+//   levelcheck [--content DIR] --variety
+// fails when two of the levels share more than half their pieces at the same place and size,
+// and prints the most alike pairs.
+//   levelcheck [--content DIR] --explore LEVEL|FROM-TO|all [--seed S] [--tries K]
+// plays K (default 50) random tap orders drawn from seed S (default 1) for each of two players
+// (player_model.h: one taps anything, a sensible one leaves bombs alone unless the win line uses
+// them) and prints how many win, with how many stars: the level's measured difficulty. Over
+// several levels it prints a table, each page's means and the rank correlation of the win share
+// with the level's place in its page.
 //   levelcheck [--content DIR] [--expect won|lost] LEVEL ITEM...
 // plays one given order of taps instead. LEVEL may also be the path of a level asset outside the
 // numbered ones ("Test/Bombs"), which has no stored lines. --expect lost plans a loss: the taps
@@ -21,14 +30,22 @@
 // opens the level in a window instead, for looking at it and playing it.
 // Headless runs make no sound, so they decode no music; --music (after --content) mixes what
 // plays all the same.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "child_runs.h"
 #include "game/game_control.h"
 #include "level_lines.h"
 #include "level_player.h"
 #include "level_sizes.h"
+#include "line_proof.h"
+#include "platform/assets/assets.h"
+#include "player_model.h"
+#include "variety.h"
 
 namespace {
 
@@ -74,7 +91,8 @@ struct LevelReport {
   std::string text;
 };
 
-/// Stillness and both stored lines of level `index`.
+/// Stillness, both stored lines of level `index` and the proof that its win line holds for a
+/// human thumb (line_proof.h).
 LevelReport CheckLevel(const std::string& content, int index, const lc::Lines& lines) {
   LevelReport report;
   std::string still;
@@ -83,10 +101,13 @@ LevelReport CheckLevel(const std::string& content, int index, const lc::Lines& l
   const lc::LineResult lose = lc::PlayLine(index, lines.lose, content, music);
   const bool winOk = win.error.empty() && win.outcome == lc::Outcome::Won && win.stars == 3;
   const bool loseOk = lose.error.empty() && lose.outcome == lc::Outcome::Lost;
-  report.ok = report.ok && winOk && loseOk;
+  const lc::Proof proof = lc::ProveWinLine(index, lines.win, content);
+  report.ok = report.ok && winOk && loseOk && proof.ok();
   report.text = still + "\n  win: " + lc::Describe(win) +
-                (winOk ? "" : "  <- must win with 3 stars") + "\n  lose: " + lc::Describe(lose) +
-                (loseOk ? "" : "  <- must lose");
+                (winOk ? "" : "  <- must win with 3 stars") +
+                "\n  shifted and jittered: " + lc::Describe(proof) +
+                (proof.ok() ? "" : "  <- every run must win with 3 stars") +
+                "\n  lose: " + lc::Describe(lose) + (loseOk ? "" : "  <- must lose");
   return report;
 }
 
@@ -103,32 +124,110 @@ int CheckStored(const std::string& content, const std::string& level) {
   return report.ok ? 0 : 1;
 }
 
-int CheckAll(const std::string& content) {
-  int checked = 0, passed = 0;
-  for (int index = 0; index < kLevelCount; ++index) {
-    const std::string file = lc::LinesFile(content, index);
-    if (file.empty()) continue;
-    ++checked;
-    lc::Lines lines;
-    std::string why;
-    if (!lc::LoadLines(file, lines, &why)) {
-      std::printf("level %d: FAILED: stored lines: %s\n", index, why.c_str());
-      continue;
-    }
-    LevelReport report = CheckLevel(content, index, lines);
-    for (size_t at; (at = report.text.find('\n')) != std::string::npos;)
-      report.text.replace(at, 3, "; ");
-    std::printf("level %d: %s: %s\n", index, report.ok ? "ok" : "FAILED", report.text.c_str());
-    std::fflush(stdout);
-    if (report.ok) ++passed;
+/// Every numbered level, each in a process of its own, `jobs` at a time; a level without stored
+/// lines fails.
+int CheckAll(const std::string& content, int jobs) {
+  std::vector<int> levels;
+  for (int index = 0; index < kLevelCount; ++index) levels.push_back(index);
+  const std::vector<std::string> answers =
+      lc::RunEachInChild(levels, jobs, [&](int index) -> std::string {
+        lc::Lines lines;
+        std::string why;
+        if (!lc::LoadLines(lc::LinesFile(content, index), lines, &why))
+          return "FAILED: stored lines: " + why;
+        LevelReport report = CheckLevel(content, index, lines);
+        for (size_t at; (at = report.text.find('\n')) != std::string::npos;)
+          report.text.replace(at, 3, "; ");
+        return (report.ok ? "ok: " : "FAILED: ") + report.text;
+      });
+  int passed = 0;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    std::printf("level %d: %s\n", levels[i], answers[i].c_str());
+    if (answers[i].starts_with("ok: ")) ++passed;
   }
-  std::printf("%d of %d levels with stored lines pass\n", passed, checked);
-  return checked > 0 && passed == checked ? 0 : 1;
+  std::printf("%d of %d levels pass\n", passed, kLevelCount);
+  return passed == kLevelCount ? 0 : 1;
 }
 
-int ExploreLevel(const std::string& content, const std::vector<std::string>& args) {
-  if (args.empty() || !IsNumber(args[0])) {
-    std::fprintf(stderr, "levelcheck --explore: which level (a number)?\n");
+/// "5", "0-15" or "all" as the first and last level index; false for anything else.
+bool ParseLevels(const std::string& text, int& first, int& last) {
+  if (text == "all") {
+    first = 0;
+    last = kLevelCount - 1;
+    return true;
+  }
+  const size_t dash = text.find('-');
+  const std::string from = text.substr(0, dash);
+  const std::string to = dash == std::string::npos ? from : text.substr(dash + 1);
+  if (!IsNumber(from) || !IsNumber(to) || from.size() > 3 || to.size() > 3) return false;
+  first = std::stoi(from);
+  last = std::stoi(to);
+  return first <= last && last < kLevelCount;
+}
+
+std::string Shares(const lc::Exploration& found) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%3.0f%% won, %3.0f%% 3 stars", 100 * lc::WinShare(found),
+                100 * lc::ThreeStarShare(found));
+  return text;
+}
+
+/// One level in full: how each player's orders ended.
+void PrintDifficulty(const lc::Difficulty& d, uint32_t seed) {
+  const auto line = [&](const char* who, const lc::Exploration& f) {
+    std::printf(
+        "  %-9s %d orders: %d won (%d with 3 stars, %d with 2, %d with 1), %d lost, %d "
+        "undecided; %s\n",
+        who, f.tries, f.won, f.wonWithStars[3], f.wonWithStars[2], f.wonWithStars[1], f.lost,
+        f.undecided, Shares(f).c_str());
+  };
+  std::printf("level %d (seed %u):\n", d.index, seed);
+  line("random", d.random);
+  std::string avoided;
+  for (const std::string& name : d.avoided) avoided += (avoided.empty() ? "" : ", ") + name;
+  line("sensible", d.sensible);
+  std::printf(
+      "  the sensible player leaves alone: %s\n",
+      avoided.empty() ? "nothing (no bomb, or every bomb is in the win line)" : avoided.c_str());
+}
+
+/// A table of the levels, then each page's means and the rank correlation of the win share with
+/// the level's place in its page (negative: later levels are won less often).
+void PrintTable(const std::vector<lc::Difficulty>& levels) {
+  std::printf("level  random won  3 stars  sensible won  3 stars\n");
+  for (const lc::Difficulty& d : levels) {
+    std::printf("%5d  %9.0f%%  %6.0f%%  %11.0f%%  %6.0f%%\n", d.index, 100 * lc::WinShare(d.random),
+                100 * lc::ThreeStarShare(d.random), 100 * lc::WinShare(d.sensible),
+                100 * lc::ThreeStarShare(d.sensible));
+  }
+  for (int page = levels.front().index / lc::kLevelsPerPage;
+       page <= levels.back().index / lc::kLevelsPerPage; ++page) {
+    std::vector<double> place, random, sensible, random3, sensible3;
+    for (const lc::Difficulty& d : levels) {
+      if (d.index / lc::kLevelsPerPage != page) continue;
+      place.push_back(d.index);
+      random.push_back(lc::WinShare(d.random));
+      sensible.push_back(lc::WinShare(d.sensible));
+      random3.push_back(lc::ThreeStarShare(d.random));
+      sensible3.push_back(lc::ThreeStarShare(d.sensible));
+    }
+    const auto mean = [](const std::vector<double>& v) {
+      double sum = 0;
+      for (double x : v) sum += x;
+      return v.empty() ? 0 : 100 * sum / static_cast<double>(v.size());
+    };
+    std::printf(
+        "page %d (%zu levels): mean won random %.0f%% (3 stars %.0f%%), sensible %.0f%% (3 stars "
+        "%.0f%%); rank correlation of won with level: random %+.2f, sensible %+.2f\n",
+        page + 1, place.size(), mean(random), mean(random3), mean(sensible), mean(sensible3),
+        lc::RankCorrelation(place, random), lc::RankCorrelation(place, sensible));
+  }
+}
+
+int ExploreLevels(const std::string& content, const std::vector<std::string>& args) {
+  int first = 0, last = 0;
+  if (args.empty() || !ParseLevels(args[0], first, last)) {
+    std::fprintf(stderr, "levelcheck --explore: which levels (5, 0-15 or all)?\n");
     return 2;
   }
   uint32_t seed = 1;
@@ -148,18 +247,56 @@ int ExploreLevel(const std::string& content, const std::vector<std::string>& arg
       return 2;
     }
   }
-  const int index = std::stoi(args[0]);
-  const lc::Exploration found = lc::Explore(index, seed, tries, content, music);
-  if (found.tries == 0) {
-    std::printf("level %d: the level did not start\n", index);
-    return 1;
+  std::vector<lc::Difficulty> measured;
+  int failed = 0;
+  for (int index = first; index <= last; ++index) {
+    lc::Difficulty d = lc::MeasureDifficulty(index, seed, tries, content);
+    if (!d.error.empty()) {
+      std::printf("level %d: %s\n", index, d.error.c_str());
+      ++failed;
+      continue;
+    }
+    if (first == last) PrintDifficulty(d, seed);
+    measured.push_back(std::move(d));
   }
+  if (first != last && !measured.empty()) {
+    std::printf("%d orders a level per player (seed %u)\n", tries, seed);
+    PrintTable(measured);
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+/// No two levels share more than half their pieces at the same place and size (variety.h).
+int CheckVariety(const std::string& content) {
+  std::vector<std::vector<lc::Piece>> levels(kLevelCount);
+  bool ok = true;
+  for (int index = 0; index < kLevelCount; ++index) {
+    const std::string file =
+        platform::Assets(content).FilePath("Items/" + std::to_string(index) + ".json");
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why = "no level asset";
+    if (file.empty() || !in || !lc::ReadPieces(text.str(), levels[index], &why)) {
+      std::printf("level %d: FAILED: %s\n", index, why.c_str());
+      ok = false;
+    }
+  }
+  const std::vector<lc::LevelPair> pairs = lc::MostAlike(levels);
+  int tooAlike = 0;
+  for (const lc::LevelPair& pair : pairs) tooAlike += pair.share > lc::kMostShared ? 1 : 0;
   std::printf(
-      "level %d: %d random orders (seed %u): %d won (%d with 3 stars, %d with 2, %d with 1), %d "
-      "lost, %d undecided; %.0f%% won\n",
-      index, found.tries, seed, found.won, found.wonWithStars[3], found.wonWithStars[2],
-      found.wonWithStars[1], found.lost, found.undecided, 100.0 * found.won / found.tries);
-  return 0;
+      "the most alike levels (pieces of the same prefab within %.0f cm of size and %.0f cm "
+      "of place, as a share of the smaller pile):\n",
+      100 * lc::kSameScale, 100 * lc::kSamePlace);
+  for (size_t i = 0; i < pairs.size() && (i < 5 || pairs[i].share > lc::kMostShared); ++i) {
+    const lc::LevelPair& p = pairs[i];
+    std::printf("  levels %d and %d: %d of %zu pieces, %.0f%%%s\n", p.a, p.b, p.matched,
+                std::min(levels[p.a].size(), levels[p.b].size()), 100 * p.share,
+                p.share > lc::kMostShared ? "  <- too alike" : "");
+  }
+  std::printf("%d pairs share more than %.0f%%\n", tooAlike, 100 * lc::kMostShared);
+  return ok && tooAlike == 0 ? 0 : 1;
 }
 
 int Show(const std::string& content, const std::vector<std::string>& args) {
@@ -204,14 +341,26 @@ int main(int argc, char** argv) {
   if (args.empty()) {
     std::fprintf(
         stderr,
-        "usage: levelcheck [--content DIR] [--music] LEVEL | --all | --explore LEVEL [--seed S] "
+        "usage: levelcheck [--content DIR] [--music] LEVEL | --all [--jobs N] | --variety | "
+        "--sizes | --explore LEVEL|FROM-TO|all [--seed S] "
         "[--tries K] | [--expect won|lost] LEVEL ITEM... | --show LEVEL ...\n");
     return 2;
   }
   if (args[0] == "--show") return Show(content, {args.begin() + 1, args.end()});
-  if (args[0] == "--all") return CheckAll(content);
   if (args[0] == "--sizes") return lc::PrintItemSizes(content);
-  if (args[0] == "--explore") return ExploreLevel(content, {args.begin() + 1, args.end()});
+  if (args[0] == "--all") {
+    int jobs = lc::DefaultJobs();
+    if (args.size() == 3 && args[1] == "--jobs" && IsNumber(args[2]) && args[2].size() < 4 &&
+        std::stoi(args[2]) >= 1) {
+      jobs = std::stoi(args[2]);
+    } else if (args.size() != 1) {
+      std::fprintf(stderr, "levelcheck --all: expected nothing or --jobs N after it\n");
+      return 2;
+    }
+    return CheckAll(content, jobs);
+  }
+  if (args[0] == "--variety") return CheckVariety(content);
+  if (args[0] == "--explore") return ExploreLevels(content, {args.begin() + 1, args.end()});
   auto expected = velloran::levelcheck::Outcome::Won;
   if (args.size() >= 2 && args[0] == "--expect") {
     if (args[1] != "won" && args[1] != "lost") {

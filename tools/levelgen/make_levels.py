@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the plain-item levels (Items/0..31 but 3, 5, 12 and 14, which are tuned by hand) and
+"""Writes the plain-item levels (Items/0..31 but 5, 18 and 27, which are tuned by hand) and
 their stored lines (Solutions/<n>.json).
 
-The committed JSON is what ships; this script is how it was made. Each level is built from a few
-pile shapes (bridges on stacks, towers on a bridge, shelves, see-saws) with the cat on top, and
-each shape knows its winning order (everything away from the cat first, the cat's own support
-last, both sides of a bridge together so the plank comes down flat) and a losing tap (the support
-on the hazard's side). Check the result with `levelcheck --all`.
+The committed JSON is what ships; this script is how it was made. Each level is built from one of
+a dozen pile shapes (bridges, stacked bridges, storeys, pillar shelves, see-saws, cantilevers,
+pyramids, tables, log cabins, a cat in a box, ramps) with the cat on top, and each shape knows
+its winning order (everything away from the cat first, the cat's own support last, the two ends
+of a bridge a moment apart so the plank rests tipped and comes down whole) and a losing tap (the
+support on the hazard's side). A win line must hold at a thumb's timing: check the result with
+`levelcheck --all`, which shifts and jitters every line. The levels are numbered by their measured
+difficulty (`levelcheck --explore 0-31`): each page from easier to harder, ending on one that
+needs a plan.
 
     tools/levelgen/make_levels.py [CONTENT_DIR]
 """
@@ -105,8 +109,10 @@ def bridge(level, left, right, span, plank_len=None, x=0.0, y=0.0, plank_name="P
     return ln, rn, plank, top + 0.2
 
 
-def take_supports_together(level, left, right, gap=0.6, pace=0.3):
-    """Removes the two support stacks layer by layer from the top, both sides together."""
+def take_supports_together(level, left, right, gap=0.6, pace=0.6):
+    """Removes the two support stacks layer by layer from the top, the two sides of a layer
+    `pace` seconds apart: long enough for the plank to come to rest tipped on the other side, so
+    the result does not hang on the frame a thumb lands on."""
     for depth in range(max(len(left), len(right))):
         pair = [s[-1 - depth] for s in (left, right) if depth < len(s)]
         level.tap(pair[0], gap)
@@ -130,10 +136,10 @@ def hazard(level, kind, side, at=2.35, size=1.2):
 
 def bridge_level(index, comment, left, right, span, hazards, lose, cat_stack=(), ends=(),
                  grass=(), plank_len=None, base=0.0, ledge=None, cat_x=0.0, lose_gap=0.05,
-                 pace=0.3):
+                 pace=0.6):
     """A plank on two support stacks, `cat_stack` on its middle under the cat, `ends` on its
     ends, `grass` loose on the ground. Won by clearing the loose things, the cat's stack from the
-    top, then the supports layer by layer both sides together, the plank last; lost by the taps
+    top, then the supports layer by layer both sides in turn, the plank last; lost by the taps
     in `lose` (names)."""
     L = Level(index, comment)
     if ledge:
@@ -198,47 +204,16 @@ def build(content):
                         "and the crate, then the plank; the plank first drops the cat into the gap.",
                      [G(0.6, 0.8)], [C(0.6, 1.0)], 1.6, [(POND, 1, 2.2, 1.4)], ["P"])
         .rename({"LeftGiftBox": "GiftBox", "RightCrate": "Crate"}))
-    add(bridge_level(9, "A crate on a low bridge of two crates, a book in the grass and the pond "
-                        "on the left.",
-                     [C(0.6)], [C(0.6, dark=True)], 1.8, [(POND, -1)], ["L"], cat_stack=[C(0.6)],
-                     grass=[("Book", 1.4, -1.2, [0.9, 0.3, 0.7])]))
-    add(bridge_level(2, "A plank bridge on a crate and two small crates, a gift on each end and "
-                        "spikes on the right. Clear the gifts, then the crates, then the plank.",
-                     [C(1.0)], [C(0.5, 0.9, dark=True), C(0.5, 0.9)], 2.2,
-                     [("Spikes", 1, 2.15, 1.2)], ["E1", "R0", "R1"],
-                     ends=[("GiftBox", -1.1, 0.6, 0.6), ("GiftBox", 1.1, 0.6, 0.6)]))
-    add(bridge_level(4, "A cushion and a gift on a bridge, spikes on both sides: "
+    add(bridge_level(14, "A cushion and a gift on a bridge, spikes on both sides: "
                         "take it down from the top, one piece at a time.",
                      [C(0.7)], [C(0.7, dark=True)], 2.0,
                      [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L"],
                      cat_stack=[Q(0.35, 1.0), G(0.6, 0.8)]))
-    add(bridge_level(17, "A plank on two barrels, a cushion under the cat and the pond on the left: "
-                        "take the left barrel first and the cat slides into the water.",
-                     [B()], [B()], 2.0, [(POND, -1)], ["L"], cat_stack=[Q()], pace=0.25))
-    add(bridge_level(1, "A high shelf on two stacks of crates with a gift and a book on it, spikes "
-                        "on the right.",
-                     [C(0.8), C(0.8, dark=True)], [C(0.8, dark=True), C(0.8)], 2.2,
-                     [("Spikes", 1, 2.35, 1.0)], ["R1", "R0"],
-                     ends=[("GiftBox", -1.1, 0.5, 0.5), ("Book", 1.1, 0.25, 0.7)]))
-    add(bridge_level(27, "A gift tower on a low bridge, a ball on the grass and the pond behind "
-                         "the right crate.",
-                     [C(0.7)], [C(0.7, dark=True)], 2.0, [(POND, 1)], ["R"],
-                     cat_stack=[G(0.6, 0.8), G(0.5, 0.6)],
-                     grass=[("Ball", -1.7, -1.3, [0.6, 0.6, 0.6])]))
-    add(bridge_level(11, "Books under both ends of the plank, crates under the books, a cushion "
-                         "seat and spikes on the left.",
-                     [C(0.8), K(0.3)], [C(0.8, dark=True), K(0.3)], 2.4,
-                     [("Spikes", -1, 2.45, 0.9)], ["L0", "L1"], cat_stack=[Q(0.35, 1.0)]))
-    add(bridge_level(6, "A bridge between a tall barrel and two crates with a gift on each end "
-                         "and the pond on the right.",
-                     [B(1.2, 0.9)], [C(0.6, 0.9), C(0.6, 0.9, dark=True)], 2.2,
-                     [(POND, 1, 2.4, 1.3)], ["R0", "R1"],
-                     ends=[("GiftBox", -1.35, 0.5, 0.5), ("GiftBox", 1.35, 0.5, 0.5)], pace=0.25))
-    add(bridge_level(13, "A tower of book, crate and cushion on a bridge, spikes on both sides.",
+    add(bridge_level(16, "A tower of book, crate and cushion on a bridge, spikes on both sides.",
                      [C(0.7)], [C(0.7, dark=True)], 2.2,
                      [("Spikes", -1, 2.4, 0.9), ("Spikes", 1, 2.4, 0.9)], ["L"],
                      cat_stack=[K(0.3, 1.1), C(0.6), Q(0.3, 0.7)]))
-    add(bridge_level(21, "A pile on a rock ledge with the pond at its foot: the plank's left end "
+    add(bridge_level(19, "A pile on a rock ledge with the pond at its foot: the plank's left end "
                          "hangs over the water.",
                      [C(0.8)], [C(0.8, dark=True)], 2.0, [(POND, -1, 2.3, 1.4)], ["L"],
                      cat_stack=[G(0.5, 0.7)], base=0.6, ledge=(0.3, 3.6),
@@ -247,12 +222,12 @@ def build(content):
                          "on the right.",
                      [C(0.8), ("Plank", 0.2, 0.9), B(0.8, 0.7)],
                      [C(0.8, dark=True), ("Plank", 0.2, 0.9), B(0.8, 0.7)], 2.1,
-                     [(POND, 1)], ["R0"], cat_stack=[Q()]))
+                     [(POND, 1)], ["R0"], cat_stack=[Q()], pace=1.0))
     return levels
 
 
 def row_level(index, comment, pillars, plank_len, hazards, lose, seat=None, grass=(), base=0.0,
-              ledge=None):
+              ledge=None, sweep=0.3, order=None):
     """A plank on a row of upright pillars (books or crates standing in a line). Won by taking
     every pillar in one quick sweep so the plank comes down flat, then the seat and the plank;
     lost by the taps in `lose` (pillar positions), a slow sweep from one side."""
@@ -282,9 +257,10 @@ def row_level(index, comment, pillars, plank_len, hazards, lose, seat=None, gras
         L.tap(name)
     if seat_name:
         L.tap(seat_name, 0.5)
-    L.tap(names[0], 0.6)
-    for name in names[1:]:
-        L.tap(name, 0.3)
+    swept = [names[i] for i in order] if order else names
+    L.tap(swept[0], 0.6)
+    for name in swept[1:]:
+        L.tap(name, sweep)
     L.tap(plank, 0.8)
     for i, pos in enumerate(lose):
         L.tap(names[pos], None if i == 0 else 0.3, line="lose")
@@ -328,103 +304,399 @@ def seesaw_level(index, comment, fulcrum, plank_len, cat_x, weight, weight_x, ha
 def build_page2():
     levels = []
     add = levels.append
-    add(row_level(16, "A shelf on a row of four standing books, the pond on the right: pull the "
+    add(row_level(23, "A shelf on a row of four standing books, the pond on the right: pull the "
                       "books from one side and the shelf tips.",
                   [("Book", -1.2, 1.0, 0.3), ("Book", -0.4, 1.0, 0.3), ("Book", 0.4, 1.0, 0.3),
-                   ("Book", 1.2, 1.0, 0.3)], 3.2, [(POND, 1)], [3, 2], seat=Q(0.3, 0.8)))
-    add(seesaw_level(8, "A see-saw on a crate: the cat on the left arm over the pond, a crate on "
+                   ("Book", 1.2, 1.0, 0.3)], 3.2, [(POND, 1)], [3, 2], seat=Q(0.3, 0.8),
+                  order=[1, 2, 3, 0], sweep=1.0))
+    add(seesaw_level(2, "A see-saw on a crate: the cat on the left arm over the pond, a crate on "
                          "the right arm holding it up.",
                      C(0.8), 3.4, -1.1, C(0.6, dark=True), 1.2, [(POND, -1)],
                      grass=[("GiftBox", 1.6, -1.2, [0.5, 0.5, 0.5])]))
-    add(bridge_level(18, "A crate tower on a shelf of barrels under crates, spikes on both sides, "
-                         "a gift on each end and balls in the grass.",
-                     [B(0.8, 0.8), C(0.7)], [B(0.8, 0.8), C(0.7, dark=True)], 2.2,
-                     [("Spikes", -1, 2.45, 0.9), ("Spikes", 1, 2.45, 0.9)], ["L1", "L0"],
-                     cat_stack=[C(0.6), C(0.5, dark=True)],
-                     ends=[("GiftBox", -1.1, 0.45, 0.45), ("GiftBox", 1.1, 0.45, 0.45)],
-                     grass=[("Ball", -1.2, -1.5, [0.5, 0.5, 0.5]), ("Ball", 1.3, -1.4, [0.4, 0.4, 0.4])],
-                     lose_gap=0.2, pace=0.25))
-    add(bridge_level(19, "Three storeys of crates and planks over the pond, a gift seat on top.",
+    add(bridge_level(24, "Three storeys of crates and planks over the pond, a gift seat on top.",
                      [C(0.6), ("Plank", 0.2, 0.9), C(0.6), ("Plank", 0.2, 0.9), C(0.5)],
                      [C(0.6, dark=True), ("Plank", 0.2, 0.9), C(0.6, dark=True), ("Plank", 0.2, 0.9),
-                      C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)],
-                     pace=0.25))
-    add(row_level(15, "A long shelf on five pillars, crates and books, spikes on the left and "
+                      C(0.5, dark=True)], 2.0, [(POND, 1)], ["R0"], cat_stack=[G(0.5, 0.7)]))
+    add(row_level(7, "A long shelf on five pillars, crates and books, spikes on the left and "
                       "the pond on the right; the cat sits on a gift.",
                   [("Crate", -1.4, 0.9, 0.5), ("Book", -0.7, 0.9, 0.3), ("Crate", 0, 0.9, 0.5),
                    ("Book", 0.7, 0.9, 0.3), ("Crate", 1.4, 0.9, 0.5)], 3.6,
                   [("Spikes", -1, 2.45, 0.9), (POND, 1, 2.45, 1.0)], [0, 1, 2], seat=G(0.5, 0.7),
                   grass=[("Ball", 0.9, -1.6, [0.5, 0.5, 0.5])]))
-    add(seesaw_level(7, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
+    add(seesaw_level(1, "A see-saw on a dark crate with a gift box for weight, spikes under the cat's "
                          "arm and a book left in the grass.",
                      C(0.9, dark=True), 3.6, 1.0, G(0.7, 0.7), -1.3, [("Spikes", 1, 2.3, 1.1)],
                      grass=[("Book", -1.5, -1.3, [0.8, 0.25, 0.6])]))
-    add(bridge_level(22, "A bridge on a rock ledge: book stacks under the plank, a crate seat and "
+    add(bridge_level(17, "A bridge on a rock ledge: book stacks under the plank, a crate seat and "
                          "the pond at the ledge's foot on both sides.",
                      [K(0.4, 0.9), K(0.4, 0.9)], [K(0.4, 0.9), K(0.4, 0.9)],
                      2.0, [(POND, -1, 2.4, 1.2), (POND, 1, 2.4, 1.2)], ["L0", "L1"],
                      cat_stack=[C(0.6)], base=0.5, ledge=(0, 3.4), lose_gap=0.05))
-    add(bridge_level(23, "Nested supports: a crate on a plank on barrels on a plank on crates,"
-                         " spikes on the right and two gifts in the grass.",
-                     [C(0.7), ("Plank", 0.2, 1.0), B(0.7, 0.7)],
-                     [C(0.7, dark=True), ("Plank", 0.2, 1.0), B(0.7, 0.7)], 2.2,
-                     [("Spikes", 1, 2.4, 1.0)], ["R0"], cat_stack=[C(0.7)],
-                     grass=[("GiftBox", -1.7, -1.3, [0.5, 0.5, 0.5]),
-                            ("GiftBox", 1.7, -1.3, [0.45, 0.45, 0.45])]))
-    add(bridge_level(24, "A narrow high bridge on barrels under crates, a gift under the cat, "
-                         "spikes on both sides.",
-                     [B(0.8, 0.8), C(0.6)], [B(0.8, 0.8), C(0.6, dark=True)], 1.8,
-                     [("Spikes", -1, 2.3, 1.1), ("Spikes", 1, 2.3, 1.1)], ["L1", "L0"],
-                     cat_stack=[G(0.6, 0.8)], lose_gap=0.2, pace=0.25))
-    add(row_level(25, "A domino row of six books under a long plank over the pond's edge; take "
+    add(row_level(21, "A domino row of six books under a long plank over the pond's edge; take "
                       "them all in one sweep.",
                   [("Book", -1.5, 1.1, 0.25), ("Book", -0.9, 1.1, 0.25), ("Book", -0.3, 1.1, 0.25),
                    ("Book", 0.3, 1.1, 0.25), ("Book", 0.9, 1.1, 0.25), ("Book", 1.5, 1.1, 0.25)],
                   3.8, [(POND, -1, 2.5, 1.1)], [0, 1, 2, 3], seat=Q(0.3, 0.9)))
-    add(bridge_level(26, "A crate and barrel shelf with a book seat, balls in the grass and "
-                         "the pond on the left.",
-                     [C(0.8), C(0.7)], [B(0.8, 0.8), C(0.7, dark=True)], 2.2, [(POND, -1)],
-                     ["L0", "L1"], cat_stack=[K(0.3, 0.9)],
-                     grass=[("Ball", -0.3, -1.6, [0.5, 0.5, 0.5]), ("Ball", 0.5, -1.7, [0.4, 0.4, 0.4])],
-                     lose_gap=0.1))
-    add(seesaw_level(10, "A see-saw on a tall crate over the pond, a dark crate for weight and "
+    add(seesaw_level(3, "A see-saw on a tall crate over the pond, a dark crate for weight and "
                          "a ball and book in the grass.",
                      C(1.1), 3.8, -1.3, C(0.7, dark=True), 1.4, [(POND, -1, 2.4, 1.3)],
                      grass=[("Ball", 1.3, -1.5, [0.5, 0.5, 0.5]),
                             ("Book", 1.9, -0.8, [0.7, 0.25, 0.55])]))
-    add(bridge_level(28, "Four storeys of books and planks on a rock ledge, spikes at its foot on "
+    add(bridge_level(12, "Four storeys of books and planks on a rock ledge, spikes at its foot on "
                          "the right.",
                      [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
                      [K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8), ("Plank", 0.2, 0.9), K(0.4, 0.8)],
-                     2.0, [("Spikes", 1, 2.4, 1.1)], ["R0"], cat_stack=[Q(0.3, 0.8)], base=0.4,
+                     2.0, [("Spikes", 1, 2.4, 1.1)], ["R0"], cat_stack=[Q(0.25, 0.8)], base=0.4,
                      ledge=(-0.3, 3.8)))
-    add(bridge_level(29, "A wide bridge on barrel and crate towers with books, a gift and a ball, "
-                         "spikes on the left and the pond on the right.",
-                     [B(0.7, 0.8), C(0.6), K(0.3, 0.8)], [C(0.7, dark=True), B(0.6, 0.7), K(0.3, 0.8)],
-                     2.4, [("Spikes", -1, 2.5, 0.9), (POND, 1, 2.5, 1.0)], ["R0", "R1"],
-                     cat_stack=[G(0.5, 0.7)],
-                     ends=[("Book", -1.2, 0.25, 0.6), ("Book", 1.2, 0.25, 0.6)],
-                     grass=[("Ball", 0.2, -1.6, [0.45, 0.45, 0.45])], lose_gap=0.1))
-    add(row_level(30, "Two tiers of pillars: a long plank on crates and barrels on a rock ledge "
+    add(row_level(22, "Two tiers of pillars: a long plank on crates and barrels on a rock ledge "
                       "with spikes on both sides below.",
                   [("Crate", -1.3, 1.0, 0.6), ("Barrel", -0.45, 1.0, 0.6), ("Barrel", 0.45, 1.0, 0.6),
                    ("Crate", 1.3, 1.0, 0.6)], 3.4,
                   [("Spikes", -1, 2.45, 0.9), ("Spikes", 1, 2.45, 0.9)], [3, 2], seat=C(0.6),
-                  base=0.4, ledge=(0, 3.6)))
-    add(bridge_level(31, "The grand pile: three storeys of crates, barrels and books, a gift tower "
-                         "on top, balls and books in the grass, spikes and the pond.",
-                     [C(0.6), ("Plank", 0.2, 0.9), B(0.6, 0.6), ("Plank", 0.2, 0.9), K(0.4, 0.7)],
-                     [C(0.6, dark=True), ("Plank", 0.2, 0.9), B(0.6, 0.6), ("Plank", 0.2, 0.9),
-                      K(0.4, 0.7)], 2.0, [("Spikes", -1, 2.45, 0.9), (POND, 1, 2.45, 1.0)], ["R0"],
-                     cat_stack=[G(0.5, 0.7), G(0.4, 0.5)],
-                     grass=[("Ball", -1.6, -1.5, [0.45, 0.45, 0.45]),
-                            ("Book", 1.5, -1.5, [0.7, 0.25, 0.55])]))
+                  base=0.4, ledge=(0, 3.6), order=[1, 2, 3, 0], sweep=1.0))
     return levels
 
+
+def scaled(prefab, h, w):
+    """The scale of a piece `h` tall and `w` wide (books and cushions a little shallower)."""
+    return [w, h, w * 0.85] if prefab in ("Book", "Cushion") else [w, h, w]
+
+
+def table_level(index, comment, legs, top_len, hazards, seat=None, depth=1.0, spread=0.35,
+                lose=("RightFrontLeg", "RightBackLeg"), grass=(), order=None, gap=0.6, drop=0.8):
+    """A table: a plank on four legs (two in front, two behind) with the cat in the middle. Won
+    by taking the legs in `order` (default: front pair then back pair, quickly); lost by `lose`."""
+    L = Level(index, comment)
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    prefab, h, w, half = legs
+    names = {}
+    for side_name, x in (("Left", -half), ("Right", half)):
+        for row, z in (("Front", -spread), ("Back", spread)):
+            name = "%s%sLeg" % (side_name, row)
+            names[name] = L.item(name, prefab, [x, h / 2, z], scaled(prefab, h, w))
+    plank = L.item("TableTop", "Plank", [0, h + 0.1, 0], [top_len, 0.2, depth])
+    top = h + 0.2
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
+                   for i, (p, gx, z, sc) in enumerate(grass)]
+    seat_name = None
+    if seat:
+        sp, sh, sw = seat
+        seat_name = L.item(sp, sp, [0, top + sh / 2, 0], scaled(sp, sh, sw))
+        top += sh
+    L.put_cat(0, top, turn=(index * 7) % 15 - 7)
+    for name in grass_names:
+        L.tap(name)
+    if seat_name:
+        L.tap(seat_name, 0.5)
+    for i, name in enumerate(order or ["LeftFrontLeg", "RightFrontLeg", "LeftBackLeg",
+                                       "RightBackLeg"]):
+        L.tap(name, 0.6 if i == 0 else gap)
+    L.tap(plank, drop)
+    for i, name in enumerate(lose):
+        L.tap(name, None if i == 0 else 0.3, line="lose")
+    return L
+
+
+def cabin_level(index, comment, layers, hazards, seat=None, grass=(), lose=None, span=0.9,
+                pace=0.3, seat_before_raft=False):
+    """A log cabin: planks laid in pairs on a raft, each pair across the one below (along z, then
+    along x), the cat on a seat on top. Won from the top down, each pair taken quickly (`pace`)
+    so the seat comes down level, the seat (with `seat_before_raft`, before the raft) last; lost
+    by `lose`."""
+    L = Level(index, comment)
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    y = 0.0
+    pairs = []
+    for i, (length, thick) in enumerate(layers):
+        along_x = i % 2 == 0
+        pair = []
+        if i == 0:
+            pairs.append([L.item("Raft", "Plank", [0, y + thick / 2, 0], [length, thick, span + 0.4])])
+            y += thick
+            continue
+        for j, off in enumerate((-span / 2, span / 2)):
+            name = "Layer%d%s" % (i + 1, ("Front", "Back")[j] if along_x else ("Left", "Right")[j])
+            pos = [0, y + thick / 2, off] if along_x else [off, y + thick / 2, 0]
+            pair.append(L.item(name, "Plank", pos, [length, thick, 0.4] if along_x
+                               else [0.4, thick, length]))
+        pairs.append(pair)
+        y += thick
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
+                   for i, (p, gx, z, sc) in enumerate(grass)]
+    seat_name = None
+    if seat:
+        sp, sh, sw = seat
+        seat_name = L.item(sp, sp, [0, y + sh / 2, 0], scaled(sp, sh, sw))
+        y += sh
+    L.put_cat(0, y, turn=(index * 5) % 13 - 6)
+    for name in grass_names:
+        L.tap(name)
+    taps = [name for pair in reversed(pairs) for name in pair]
+    if seat_name:
+        # The seat drops onto the raft and the cat with it; the raft goes last, a short drop.
+        taps.insert(len(taps) - (1 if seat_before_raft else 0), seat_name)
+    for j, name in enumerate(taps):
+        pair_second = j > 0 and name.endswith(("Back", "Right"))
+        L.tap(name, pace if pair_second else 0.6)
+    for i, name in enumerate(lose or [pairs[0][0]]):
+        L.tap(name, None if i == 0 else 0.3, line="lose")
+    return L
+
+
+def pyramid_level(index, comment, rows, hazards, seat=None, grass=(), lose=None, gap=0.3,
+                  pauses=None):
+    """Crates stacked as a pyramid, each row resting on the gaps of the one below, the cat on
+    top. `rows` are (count, size, step) from the bottom, the lowest with an odd count so that one
+    crate carries the cat at the end. Won from the top row down, in each row the crates that do
+    not carry the cat first, each row after a pause (0.6 s, or `pauses[row]` for the row that
+    many from the bottom) that lets the pile settle; lost by `lose` (names)."""
+    L = Level(index, comment)
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    y = 0.0
+    named_rows = []
+    for r, (count, size, step) in enumerate(rows):
+        row = []
+        for i in range(count):
+            x = (i - (count - 1) / 2) * step
+            row.append(L.item("Row%dCrate%d" % (r + 1, i + 1), "DarkCrate" if (r + i) % 2 else "Crate",
+                              [x, y + size / 2, 0], [size, size, size]))
+        named_rows.append(row)
+        y += size
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
+                   for i, (p, gx, z, sc) in enumerate(grass)]
+    seat_name = None
+    if seat:
+        sp, sh, sw = seat
+        seat_name = L.item(sp, sp, [0, y + sh / 2, 0], scaled(sp, sh, sw))
+        y += sh
+    L.put_cat(0, y, turn=(index * 3) % 9 - 4)
+    for name in grass_names:
+        L.tap(name)
+    if seat_name:
+        L.tap(seat_name, 0.5)
+    for r in reversed(range(len(named_rows))):
+        row = named_rows[r]
+        # The middle crate of an odd row carries the cat: it goes last. An even row's two middle
+        # crates carry it together and go one right after the other.
+        middle = [row[len(row) // 2]] if len(row) % 2 else row[len(row) // 2 - 1:len(row) // 2 + 1]
+        for i, name in enumerate([n for n in row if n not in middle] + middle):
+            L.tap(name, (pauses or {}).get(r, 0.6) if i == 0 else gap)
+    for i, name in enumerate(lose or [named_rows[0][-1]]):
+        L.tap(name, None if i == 0 else 0.3, line="lose")
+    return L
+
+
+def box_level(index, comment, supports, floor_len, walls, hazards, grass=(), lose=("R",),
+              pace=0.6):
+    """A cat in a box: a plank floor on two supports with standing walls round the cat (books or
+    gift boxes on the floor). Won by the walls, then the supports in turn, the floor last; lost
+    by `lose` ("L"/"R": a support first)."""
+    L = Level(index, comment)
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    left, right, span = supports
+    ln, rn, plank, top = bridge(L, left, right, span, floor_len, plank_name="Floor")
+    wall_names = []
+    for i, (prefab, x, z, size) in enumerate(walls):
+        wall_names.append(L.item("Wall%d" % (i + 1), prefab, [x, top + size[1] / 2, z], size))
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
+                   for i, (p, gx, z, sc) in enumerate(grass)]
+    L.put_cat(0, top, turn=(index * 7) % 11 - 5)
+    for name in grass_names + wall_names:
+        L.tap(name)
+    take_supports_together(L, ln, rn, pace=pace)
+    L.tap(plank, 0.8)
+    table = {"L": ln[-1], "R": rn[-1]}
+    for i, code in enumerate(lose):
+        L.tap(table.get(code, code), None if i == 0 else 0.05, line="lose")
+    return L
+
+
+def cantilever_level(index, comment, post, plank_len, plank_x, cat_x, weight, weight_x, hazards,
+                     weight_mass=8, prop=None, grass=()):
+    """A plank on one post off its middle: the cat on the long arm, whose end hangs over the
+    hazard, a heavy counterweight on the short arm holding it level (and a prop under the cat's
+    arm, if any). Won by taking the post (and the prop) so the whole beam drops, then the
+    weight and the beam; lost by taking the weight first: the long arm tips the cat off."""
+    L = Level(index, comment)
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    pp, ph, pw = post
+    post_name = L.item("Post", pp, [0, ph / 2, 0], [pw, ph, pw])
+    top = ph
+    plank = L.item("Beam", "Plank", [plank_x, top + 0.1, 0], [plank_len, 0.2, 1.0])
+    top += 0.2
+    prop_name = None
+    if prop:
+        qp, qh, qw = prop
+        prop_name = L.item("Prop", qp, [cat_x, qh / 2, 0], scaled(qp, qh, qw))
+    wp, wh, ww = weight
+    weight_name = L.item("Counterweight", wp, [weight_x, top + wh / 2, 0], scaled(wp, wh, ww),
+                         mass=weight_mass)
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
+                   for i, (p, gx, z, sc) in enumerate(grass)]
+    L.put_cat(cat_x, top, turn=(index * 3) % 13 - 6)
+    for name in grass_names:
+        L.tap(name)
+    L.tap(post_name, 0.5)
+    if prop_name:
+        L.tap(prop_name, 0.3)
+    L.tap(weight_name, 0.8)
+    L.tap(plank, 0.5)
+    L.tap(weight_name, line="lose")
+    return L
+
+
+def ramp_level(index, comment, ledge, plank_len, plank_x, prop, cat_x, hazards, seat=None,
+               grass=(), lose=None, slide=1.0):
+    """A ramp to slide down: a plank from the top of a rock ledge to a prop on the grass, the cat
+    on it. Take the prop and the plank's free end drops: the cat slides down onto the grass.
+    `ledge` is (x, width, height); won by the loose things, the seat, then the prop, the plank
+    last, once the cat has slid most of the way (`slide` seconds); lost by `lose` (names)."""
+    L = Level(index, comment)
+    lx, lw, lh = ledge
+    L.scenery("Ledge", "Ledge", [lx, 0, 0], [lw, lh, 2.4])
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    qp, qx, qw = prop
+    prop_name = L.item("Prop", qp, [qx, lh / 2, 0], scaled(qp, lh, qw))
+    plank = L.item("Ramp", "Plank", [plank_x, lh + 0.1, 0], [plank_len, 0.2, 1.0])
+    top = lh + 0.2
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
+                   for i, (p, gx, z, sc) in enumerate(grass)]
+    seat_name = None
+    if seat:
+        sp, sh, sw = seat
+        seat_name = L.item(sp, sp, [cat_x, top + sh / 2, 0], scaled(sp, sh, sw))
+        top += sh
+    L.put_cat(cat_x, top, turn=(index * 3) % 9 - 4)
+    for name in grass_names:
+        L.tap(name)
+    if seat_name:
+        L.tap(seat_name, 0.5)
+    L.tap(prop_name, 0.6)
+    L.tap(plank, slide)
+    for i, name in enumerate(lose or [plank]):
+        L.tap(name, None if i == 0 else 0.3, line="lose")
+    return L
+
+
+def double_bridge_level(index, comment, lower, upper, hazards, seat=None, grass=(), lose=("L",),
+                        pace=0.6, drop=0.8):
+    """Two bridges stacked: a plank on two supports, and on it a second pair of supports with a
+    plank, the cat on top. `lower` and `upper` are (support, span, plank length). Won by the
+    upper bridge (supports in turn, then its plank), then the lower one the same way; lost by
+    `lose` ("L": the lower left support first)."""
+    L = Level(index, comment)
+    for kind, side, *rest in hazards:
+        hazard(L, kind, side, *rest)
+    (lp, lh, lw), lspan, llen = lower
+    ll = L.item("LowerLeft" + lp, lp, [-lspan / 2, lh / 2, 0], scaled(lp, lh, lw))
+    lr = L.item("LowerRight" + lp, lp, [lspan / 2, lh / 2, 0], scaled(lp, lh, lw))
+    lplank = L.item("LowerPlank", "Plank", [0, lh + 0.1, 0], [llen, 0.2, 1.0])
+    y = lh + 0.2
+    (up, uh, uw), uspan, ulen = upper
+    ul = L.item("UpperLeft" + up, up, [-uspan / 2, y + uh / 2, 0], scaled(up, uh, uw))
+    ur = L.item("UpperRight" + up, up, [uspan / 2, y + uh / 2, 0], scaled(up, uh, uw))
+    uplank = L.item("UpperPlank", "Plank", [0, y + uh + 0.1, 0], [ulen, 0.2, 1.0])
+    y += uh + 0.2
+    grass_names = [L.item("Loose%s%d" % (p, i + 1), p, [gx, sc[1] / 2, z], sc, rot=[0, 25, 0])
+                   for i, (p, gx, z, sc) in enumerate(grass)]
+    seat_name = None
+    if seat:
+        sp, sh, sw = seat
+        seat_name = L.item(sp, sp, [0, y + sh / 2, 0], scaled(sp, sh, sw))
+        y += sh
+    L.put_cat(0, y, turn=(index * 7) % 13 - 6)
+    for name in grass_names:
+        L.tap(name)
+    if seat_name:
+        L.tap(seat_name, 0.5)
+    L.tap(ul, 0.6)
+    L.tap(ur, pace)
+    L.tap(uplank, drop)
+    L.tap(ll, 0.6)
+    L.tap(lr, pace)
+    L.tap(lplank, drop)
+    table = {"L": ll, "R": lr, "UL": ul, "UR": ur}
+    for i, code in enumerate(lose):
+        L.tap(table[code], None if i == 0 else 0.05, line="lose")
+    return L
+
+
+def build_shapes():
+    """The levels of the other shapes: cantilevers, pyramids, tables, log cabins, a box and
+    ramps."""
+    levels = []
+    add = levels.append
+    add(cantilever_level(8, "A cantilever: a beam on one crate, the cat on its long arm and a heavy "
+                            "crate on the short one; take the post first, never the weight.",
+                         C(1.0), 3.2, 0.6, 1.2, C(0.6, dark=True), -0.6,
+                         [("Spikes", 1, 2.3, 1.1)], weight_mass=5))
+    add(cantilever_level(4, "A cantilever out over the pond on a barrel post, a heavy gift box "
+                            "holding the short arm down and a ball in the grass.",
+                         B(0.9, 0.8), 3.2, -0.6, -1.2, G(0.5, 0.6), 0.6, [(POND, -1, 2.35, 1.3)],
+                         weight_mass=4, grass=[("Ball", 1.5, -1.4, [0.5, 0.5, 0.5])]))
+    add(pyramid_level(25, "A pyramid of six crates with the cat on the top one and the pond on both "
+                         "sides: take it down row by row from the top.",
+                      [(3, 0.7, 0.75), (2, 0.7, 0.75), (1, 0.6, 0)], [(POND, 1), (POND, -1)],
+                      lose=["Row1Crate2", "Row1Crate3"], gap=0.25, pauses={1: 0.8}))
+    add(pyramid_level(28, "A low pyramid of crates under a cushion, spikes on the right.",
+                      [(3, 0.45, 0.5), (2, 0.45, 0.5), (1, 0.45, 0)], [("Spikes", 1, 2.3, 1.1)],
+                      seat=Q(0.3, 0.8), lose=["Row1Crate2", "Row1Crate3"]))
+    add(pyramid_level(29, "A pyramid of small crates with a book on top, spikes on the right and "
+                          "the pond on the left: a bottom crate taken early brings it all down.",
+                      [(3, 0.6, 0.65), (2, 0.6, 0.65), (1, 0.5, 0)],
+                      [("Spikes", 1, 2.3, 1.1), (POND, -1)], seat=K(0.25, 0.8),
+                      lose=["Row1Crate2", "Row1Crate3"]))
+    add(pyramid_level(30, "A pyramid of crates with a gift on top and spikes on both sides; "
+                          "only row by row from the top brings the cat down.",
+                      [(3, 0.525, 0.575), (2, 0.525, 0.575), (1, 0.525, 0)],
+                      [("Spikes", 1, 2.4, 1.0), ("Spikes", -1, 2.4, 1.0)], seat=G(0.5, 0.6),
+                      lose=["Row2Crate1"], gap=0.25))
+    add(table_level(10, "A table of four standing books with the cat on a cushion, the pond on the "
+                        "right: take the legs on the left first so it tips away from the water.",
+                    ("Book", 0.8, 0.3, 0.9), 2.4, [(POND, 1)], seat=Q(0.3, 0.8),
+                    order=["LeftFrontLeg", "LeftBackLeg", "RightFrontLeg", "RightBackLeg"]))
+    add(table_level(6, "A low table on four crate legs, spikes on the left: the legs on the right "
+                        "go first.",
+                    ("Crate", 0.6, 0.45, 0.75), 2.2, [("Spikes", -1, 2.3, 1.1)], seat=G(0.5, 0.7),
+                    order=["RightFrontLeg", "RightBackLeg", "LeftFrontLeg", "LeftBackLeg"],
+                    lose=("LeftFrontLeg", "LeftBackLeg")))
+    add(cabin_level(26, "A narrow log cabin between two beds of spikes with the cat on a "
+                        "cushion: one plank of a pair alone tips the cushion over.",
+                    [(1.6, 0.3), (1.6, 0.3), (1.6, 0.3)],
+                    [("Spikes", -1, 2.4, 1.0), ("Spikes", 1, 2.4, 1.0)], seat=Q(0.3, 0.9),
+                    span=0.5, lose=["Layer3Front"], seat_before_raft=True, pace=0.25))
+    add(box_level(9, "A cat in a box: standing books on a plank floor over two barrels hold the "
+                      "cat while the floor tips; spikes on the right.",
+                  ([B(0.8, 0.8)], [B(0.8, 0.8)], 1.8), 2.6,
+                  [("Book", -0.55, 0, [0.2, 0.6, 0.8]), ("Book", 0.55, 0, [0.2, 0.6, 0.8])],
+                  [("Spikes", 1, 2.2, 1.4)], lose=["Wall1", "Wall2", "R"], pace=0.8))
+    add(ramp_level(15, "A ramp from a rock ledge to a crate: take the crate, let the cat slide "
+                       "down the plank, then take the plank.",
+                   (-1.6, 2.0, 0.8), 2.6, -0.3, ("Crate", 0.7, 0.8), 0.1, [(POND, 1, 2.35, 1.2)]))
+    add(ramp_level(31, "A ramp down from a ledge on the right to a barrel, the pond on the left: "
+                       "take the barrel, wait for the slide, then the plank.",
+                   (1.6, 2.0, 0.8), 2.6, 0.3, ("Barrel", -0.7, 0.8), -0.1,
+                   [(POND, -1, 2.35, 1.2)], slide=0.9))
+    add(double_bridge_level(13, "Two bridges stacked: crates under a long plank, small crates on "
+                                "it under a short one, a book on top, the pond on the left.",
+                            (("Crate", 0.7, 0.8), 2.0, 3.0), (("Crate", 0.5, 0.6), 1.6, 2.4),
+                            [(POND, -1, 2.35, 1.2), ("Spikes", 1, 2.35, 1.0)],
+                            seat=K(0.25, 0.9)))
+    add(table_level(11, "A tall table on crate legs with the cat on a cushion and the pond on the "
+                        "right: the left legs go first.",
+                    ("Crate", 0.8, 0.45, 0.8), 2.4, [(POND, 1)], seat=Q(0.3, 0.8),
+                    order=["LeftFrontLeg", "LeftBackLeg", "RightFrontLeg", "RightBackLeg"], drop=0.6))
+    return levels
 
 if __name__ == "__main__":
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
     os.makedirs(os.path.join(root, "Solutions"), exist_ok=True)
-    for level in build(root) + build_page2():
+    for level in build(root) + build_page2() + build_shapes():
         level.write(root)

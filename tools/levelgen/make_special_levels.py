@@ -4,6 +4,7 @@
 
 Each level is a short list of pieces built with the helpers below; run from the repository root:
     tools/levelgen/make_special_levels.py [INDEX...]
+INDEX is the level's place in the game (PLACE maps the order they were made in to it).
 The committed JSON is what ships; this script only keeps the numbers in one readable place.
 """
 import json
@@ -192,18 +193,20 @@ level(33, "A tower of three under the cat, a bomb on each side shelf and a bridg
        crate("BackShelf", 1.0, 0, 0.5, 0.7, mass=2, z=1.1), bomb("BackBomb", 1.0, 0.7, z=1.1)]
       + bridge("", -1.7, 1.0, 0.8, lambda y: gift("Gift", -1.7, y, 0.6))
       + [spikes("Spikes", 2.2, 0.8), cat(0.0, 1.2)],
-      [tap("Shelf"), tap("BackShelf", 0.4), tap("Gift", 0.6), tap("Plank"), tap("PostL"), tap("PostR"),
+      [tap("Shelf"), tap("BackShelf", 0.7), tap("Gift", 0.5), tap("Plank"), tap("PostL"), tap("PostR"),
        tap("Top"), tap("Middle"), tap("Foot", 0.4)],
       [tap("Bomb")])
 
-level(34, "A bomb on a stand at the cat's right, a shelf with a gift beyond it, a pond on the left. "
-          "Take the stand and the bomb drops and rolls away; tapped, it throws the cat.",
-      [barrel("Barrel", -0.9, 0, 0.8, 0.9), book("Book", -0.9, 0.9, 0.8, 0.25, color=LEMON),
+level(34, "A bomb on a stand at the right of the cat's three-floor tower, a shelf with a gift "
+          "beyond it, a pond on the left. Take the stand and the bomb drops and rolls away; "
+          "tapped, it throws the cat.",
+      [crate("Base", -0.9, 0, 0.8, 0.65, mass=3), book("Book", -0.9, 0.65, 0.8, 0.25, color=LEMON),
+       cushion("Seat", -0.9, 0.9, 0.7, 0.25, color=MINT),
        crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75)]
       + bridge("Shelf", 1.3, 1.0, 1.05, lambda y: gift("Gift", 1.3, y, 0.55))
       + [pond("Pond", -2.2, 0.9), cat(-0.9, 1.15)],
       [tap("Stand"), tap("Gift", 0.6), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
-       tap("Book"), tap("Barrel", 0.4)],
+       tap("Seat"), tap("Book", 0.4), tap("Base", 0.4)],
       [tap("Bomb")])
 
 level(35, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
@@ -240,8 +243,8 @@ level(38, "A narrow tower between two braziers, a bomb at its side and a row of 
        crate("Stand", 0.8, 0, 0.5, 0.9, 0.7, 2, z=0.55), bomb("Bomb", 0.8, 0.9, z=0.5)]
       + dominoes("Book", -2.3, 3, 0.35, 0.9)
       + [cat(0, 1.3)],
-      [tap("Stand"), tap("Book1", 0.5), tap("Book2"), tap("Book3"), tap("Cap"), tap("Drum"),
-       tap("Foot", 0.4)],
+      [tap("Stand"), tap("Book1", 0.5), tap("Book2"), tap("Book3"), tap("Cap", 0.4), tap("Drum", 0.4),
+       tap("Foot", 0.5)],
       [tap("Bomb")])
 
 level(39, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
@@ -397,15 +400,17 @@ level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, it
        tap("Board", 0.3), tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("PostL")])
 
-def star_bridge(left_post, hazard):
+def star_bridge(left_post, hazard, right_post=None):
     """The cat over the left post of a tall bridge with a bomb cradled on the board at its side,
     and a star on the grass at the foot of that post. The star reaches the post but not the
     board: set off under the board, it takes the post alone, the board tips and the cat goes
     over the edge into `hazard`. Lift the board first (the bomb drops and rolls away), then the
-    star brings the cat straight down. `left_post` is a list of pieces standing at x = -1.1."""
+    star brings the cat straight down. `left_post` is a list of pieces standing at x = -1.1,
+    `right_post` those at x = 0.9 (one tall dark crate unless given)."""
     board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
-    return (left_post
-            + [crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True), board,
+    right_post = right_post or [crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True)]
+    return (left_post + right_post
+            + [board,
                cradled_bomb("Bomb", board, -0.2, 1.86), star("Star", -1.9, 0, z=-1.2), hazard,
                cat(-0.95, 1.86)])
 
@@ -431,10 +436,10 @@ level(55, "Star and fire: the cat over the left post of a tall bridge, a bomb be
       [tap("Book"), tap("Gift")] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Star")])
 
-level(56, "Star and clock: a tall bridge on a barrel and a crate, the cat over the barrel end with a "
+level(56, "Star and clock: a tall bridge on two stacked crates, the cat over their end with a "
           "bomb beside it and the pond below. The clock brings back the gift; the star takes the "
-          "barrel and the crate on it, so it waits until the board is gone.",
-      star_bridge([barrel("Drum", -1.1, 0, 0.8, 0.9), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
+          "lower crate and the one on it, so it waits until the board is gone.",
+      star_bridge([crate("Drum", -1.1, 0, 0.8, 0.9, 1.0, 2.5), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
                   pond("Pond", -2.1, 0.9, z=0.4))
       + [clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.7, 0, 0.5, z=-1.2)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
@@ -484,12 +489,17 @@ level(60, "The first nesting doll: it takes two taps. One stands on the grass, o
        tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
       [tap("Bomb")])
 
-level(61, "Dolls and a star: the cat over the left post of a tall bridge with a bomb beside it, a doll "
-          "by the star at the post's foot and one far off on the grass. The star takes the post and the "
-          "near doll; open the far doll and lift the board before it.",
-      star_bridge([crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5)], pond("Pond", -2.1, 0.9, z=0.5))
+level(61, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a book on a crate), "
+          "the cat over the left stack with a bomb beside it, a doll by the star at the stack's "
+          "foot and one far off on the grass. The star takes the drum, its book and the near doll; "
+          "open the far doll, lift the board and take the right stack before it.",
+      star_bridge([barrel("Drum", -1.1, 0, 0.8, 1.0), book("PostL", -1.1, 1.0, 0.7, 0.7, 1.0, 1.5, CORAL)],
+                  pond("Pond", -2.1, 0.9, z=0.5), right_post=[
+                      crate("PostR", 0.9, 0, 0.5, 0.9, 1.0, 2, dark=True),
+                      book("PostR2", 0.9, 0.9, 0.45, 0.8, 1.0, 1.2, LEMON)])
       + [doll("DollNear", -1.0, 0, z=-1.3), doll("DollFar", 1.9, 0, z=0.2)],
-      [tap("DollFar"), tap("DollFar", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("DollFar"), tap("DollFar", 0.5), tap("Board"), tap("PostR2", 0.4), tap("PostR", 0.4),
+       tap("Star", 0.6)],
       [tap("Star")])
 
 _rock = rock("Rock", 0.9, 1.3, 2.4, 1.5)
@@ -505,21 +515,32 @@ level(62, "Doll, clock and mover: the cat on a rock over spikes among three bomb
       [tap("Bomb")])
 
 _board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
-level(63, "Everything at once: the cat over the left post of a bridge, a brazier under the board "
-          "with its ice on a lid, a bomb and a doll on the right and a star to clear them.",
-      [crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5), crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
-       _board, fire("Fire", 0.1),
-       crate("Lid", 0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", 0.1, 1.25, 0.3, 0.5),
+level(63, "Everything at once: the cat over a book on a keg at the left end of a bridge, a "
+          "brazier under the board with its ice on a lid, a bomb and a doll on the right and a star to clear them.",
+      [barrel("Keg", -1.1, 0, 0.8, 0.9), book("PostL", -1.1, 0.9, 0.75, 0.8, 1.0, 1.5, LAVENDER),
+       crate("PostR", 0.9, 0, 0.4, 1.7, 1.0, 2, dark=True),
+       _board, fire("Fire", -0.1),
+       crate("Lid", -0.1, 0.5, 0.45, 0.75, 0.45, 0.6), ice("Ice", -0.1, 1.25, 0.3, 0.5),
        cradled_bomb("Bomb", _board, -0.2, 1.86), crate("Stand", 1.9, 0, 0.6, 0.5, 0.8, 1.5, z=-0.2),
        doll("Doll", 1.9, 0.5, z=-0.2), star("Star", 1.6, 0, z=-1.3),
        spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0), cat(-0.95, 1.86)],
       [tap("Lid"), tap("Ice", 0.8), tap("Board", 0.4), tap("Doll", 0.5), tap("Doll", 0.5),
-       tap("Star", 0.3), tap("PostL", 0.6)],
+       tap("Star", 0.3), tap("PostL", 0.6), tap("Keg", 0.5)],
       [tap("Bomb")])
 
 
+# The levels above are numbered as they were made; each ships where its measured difficulty puts it
+# in its page (levelcheck --explore with the sensible player: easier first, the page's last level
+# the hardest), the guide levels staying where their item comes in and no level coming before the
+# guide level of an item it uses.
+PLACE = {33: 33, 34: 35, 35: 41, 37: 39, 38: 37, 39: 40, 40: 34, 41: 38, 44: 44, 46: 47, 47: 46,
+         48: 49, 49: 50, 50: 48, 52: 52, 53: 53, 55: 59, 56: 57, 57: 55, 58: 56, 59: 58, 61: 62,
+         62: 61, 63: 63}
+MADE_AS = {shipped: made for made, shipped in PLACE.items()}
+
+
 def write(index):
-    comment, pieces, win, lose = LEVELS[index]
+    comment, pieces, win, lose = LEVELS[MADE_AS.get(index, index)]
     tree = {"name": "Level%d" % (index + 1), "comment": comment,
             "children": [{"name": "Island", "prefab": "Prefabs/Scenery/Island"}] + pieces}
     with open(os.path.join(ROOT, "Items", "%d.json" % index), "w") as f:
@@ -537,5 +558,6 @@ def dump(tree):
 
 
 if __name__ == "__main__":
+    assert sorted(PLACE) == sorted(PLACE.values()), "each place is taken once"
     for i in [int(a) for a in sys.argv[1:]] or sorted(LEVELS):
         write(i)

@@ -218,8 +218,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velloran_tap_point(const char* path)
   answer.clear();
   platform::Engine* engine = platform::pageEngine;
   if (!engine || !path) return answer.c_str();
-  const platform::GameObject* go = platform::FindForTap(engine->scene(), path);
+  auto* script = engine->GetSubsystem<platform::ScriptSource>();
   std::string whyNot;
+  const platform::GameObject* go = script ? script->FindForTap(path, whyNot) : nullptr;
   if (!go || !go->activeInHierarchy()) return answer.c_str();
   const auto at = platform::AimTap(*engine, *go, whyNot);
   if (!at) return answer.c_str();

@@ -199,10 +199,18 @@ DecodedAudio DecodeOggVorbis(std::span<const uint8_t> bytes, std::string name) {
 namespace {
 
 std::vector<uint8_t> ReadFile(const std::string& file, bool* ok) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   *ok = static_cast<bool>(in);
   if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // In one read: byte by byte through a stream iterator, a music file took most of a level's
+  // start in a debug build.
+  const std::streamoff size = in.tellg();
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (!bytes.empty() &&
+      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    *ok = false;
+  return bytes;
 }
 
 bool IsOgg(const std::vector<uint8_t>& bytes) {

@@ -66,7 +66,7 @@ void Engine::NotifyContentReplaced() {
 
 void Engine::RunFrame(double delta, bool virtualClock) {
   virtualClock_ = virtualClock;
-  const int fixedSteps = clock_.BeginFrame(delta);
+  clock_.BeginFrame(delta);
 
   // 1. Work finished elsewhere reaches the main thread.
   DrainMainThreadQueue();
@@ -76,9 +76,9 @@ void Engine::RunFrame(double delta, bool virtualClock) {
   // 2. Input: the UI first, then the 3D world.
   for (auto& s : subsystems_) s->ProcessInput();
 
-  // 3. Fixed steps.
+  // 3. Fixed steps: counted when the frame began, and again if content was replaced since.
   const float frameDelta = clock_.deltaTime;
-  for (int i = 0; i < fixedSteps; ++i) {
+  while (clock_.TakeFixedStep()) {
     clock_.inFixedStep = true;
     clock_.deltaTime = clock_.fixedDeltaTime;
     clock_.fixedTime += clock_.fixedDeltaTime;

@@ -1,5 +1,6 @@
 #include "platform/input/script_source.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -16,25 +17,20 @@ bool IsTap(const ScriptCommand& c) {
   return c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::TapObject;
 }
 
-}  // namespace
+/// "a/b, c/d" of the candidates.
+std::string Paths(const std::vector<GameObject*>& objects) {
+  std::string out;
+  for (const GameObject* go : objects) out += (out.empty() ? "" : ", ") + go->path();
+  return out;
+}
 
-GameObject* FindForTap(const Scene& scene, const std::string& nameOrPath) {
-  if (nameOrPath.find('/') != std::string::npos) return scene.Find(nameOrPath);
-  GameObject* inactive = nullptr;
-  std::vector<GameObject*> stack;
-  const auto roots = scene.roots();
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-  while (!stack.empty()) {
-    GameObject* go = stack.back();
-    stack.pop_back();
-    if (go->name == nameOrPath && !go->destroyQueued()) {
-      if (go->activeInHierarchy()) return go;
-      if (!inactive) inactive = go;
-    }
-    const auto children = go->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
-  }
-  return inactive;
+/// One object, or null with the reason when there are none or several.
+GameObject* TheOne(const std::vector<GameObject*>& found, const char* where, std::string& whyNot) {
+  if (found.size() == 1) return found.front();
+  if (found.size() > 1)
+    whyNot = std::string("the name is ambiguous ") + where + ": " + Paths(found) +
+             " (tap it by its path)";
+  return nullptr;
 }
 
 InputEvent MakeEvent(InputEvent::Kind kind, glm::vec2 position = {}) {
@@ -44,7 +40,44 @@ InputEvent MakeEvent(InputEvent::Kind kind, glm::vec2 position = {}) {
   return e;
 }
 
+}  // namespace
+
 ScriptSource::ScriptSource(Engine& engine) : engine_(engine) {}
+
+GameObject* ScriptSource::FindForTap(const std::string& nameOrPath, std::string& whyNot) const {
+  whyNot.clear();
+  if (nameOrPath.find('/') != std::string::npos) {
+    GameObject* go = engine_.scene().Find(nameOrPath);
+    if (!go) whyNot = "no such object";
+    return go;
+  }
+  if (scope_) {
+    std::vector<GameObject*> items;
+    for (GameObject* go : scope_()) {
+      if (go && go->name == nameOrPath && !go->destroyQueued() &&
+          std::find(items.begin(), items.end(), go) == items.end())
+        items.push_back(go);
+    }
+    if (!items.empty()) return TheOne(items, "among the items in play", whyNot);
+  }
+  // Depth first in sibling order, so that the candidates are named in the order they are drawn.
+  std::vector<GameObject*> active, inactive;
+  std::vector<GameObject*> stack;
+  const auto roots = engine_.scene().roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    if (go->name == nameOrPath && !go->destroyQueued())
+      (go->activeInHierarchy() ? active : inactive).push_back(go);
+    const auto children = go->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+  if (!active.empty()) return TheOne(active, "in the scene", whyNot);
+  if (!inactive.empty()) return TheOne(inactive, "in the scene", whyNot);
+  whyNot = "no such object";
+  return nullptr;
+}
 
 bool ScriptSource::Load(const std::string& file) {
   return SetScript(InputScript::Load(file), file);
@@ -110,16 +143,16 @@ std::optional<glm::vec2> ScriptSource::Locate(const ScriptCommand& c, const Inpu
     Log::Warning(where, " skipped: the application set no object locator");
     return std::nullopt;
   }
-  const GameObject* go = FindForTap(engine_.scene(), c.argument);
+  std::string whyNot;
+  const GameObject* go = FindForTap(c.argument, whyNot);
   if (!go) {
-    Log::Warning(where, " skipped: no such object");
+    Log::Warning(where, " skipped: ", whyNot);
     return std::nullopt;
   }
   if (!go->activeInHierarchy()) {
     Log::Warning(where, " skipped: the object is inactive");
     return std::nullopt;
   }
-  std::string whyNot;
   const auto bottomLeft = locator_(*go, whyNot);
   if (!bottomLeft) {
     Log::Warning(where, " skipped: ", whyNot.empty() ? "the object is not on screen" : whyNot);

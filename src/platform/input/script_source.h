@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/subsystem.h"
 #include "platform/input/input_script.h"
@@ -28,13 +29,6 @@ class Input;
 ///
 /// Events are queued in BeginFrame, so they reach Input in the same frame's input step. The
 /// application adds this subsystem before Input.
-class Scene;
-
-/// The object a script's tap-object line names: a bare name is looked up across the whole tree,
-/// active objects first, depth first in sibling order; a name with a slash is a path from the
-/// roots. Null when there is none.
-GameObject* FindForTap(const Scene& scene, const std::string& nameOrPath);
-
 class ScriptSource : public Subsystem {
  public:
   /// Where a tap reaches `object`, in window pixels with the origin bottom-left (what
@@ -44,6 +38,9 @@ class ScriptSource : public Subsystem {
       std::function<std::optional<glm::vec2>(const GameObject& object, std::string& whyNot)>;
   /// Takes a screenshot into `file` (a path as written in the script).
   using ScreenshotHook = std::function<void(const std::string& file)>;
+  /// The objects a bare name is looked for among first: what the player plays with (a game's
+  /// level items), not the scenery or the parts inside them.
+  using NameScope = std::function<std::vector<GameObject*>()>;
 
   static constexpr int kTapHoldFrames = 2;
 
@@ -60,6 +57,16 @@ class ScriptSource : public Subsystem {
   void SetObjectLocator(ObjectLocator locator) { locator_ = std::move(locator); }
   /// Set like the locator; without one, screenshot lines log a warning and do nothing.
   void SetScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
+  /// Set like the locator, or by whoever builds what the player plays with; an empty function
+  /// leaves only the whole tree to search.
+  void SetNameScope(NameScope scope) { scope_ = std::move(scope); }
+
+  /// The object `tap-object NAME` means. A name with a slash is a path from the roots. A bare
+  /// name is looked for among the name scope first; when none there has it, across the whole
+  /// tree, active objects before inactive ones. Null, with `whyNot` saying why, when there is no
+  /// such object, or when more than one could be meant (whyNot then names their paths): a tap
+  /// must not land on a namesake by chance. Main thread.
+  GameObject* FindForTap(const std::string& nameOrPath, std::string& whyNot) const;
 
   /// Every command has fired and no scripted tap is still down.
   bool finished() const { return next_ >= script_.commands().size() && !held_; }
@@ -77,6 +84,7 @@ class ScriptSource : public Subsystem {
   size_t next_ = 0;
   ObjectLocator locator_;
   ScreenshotHook screenshot_;
+  NameScope scope_;
   bool held_ = false;
   glm::vec2 heldAt_{0};
   int releaseFrame_ = 0;  ///< frame in which the held tap goes up

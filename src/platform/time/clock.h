@@ -17,15 +17,24 @@ struct Clock {
   int frameCount = 0;
   bool inFixedStep = false;
 
-  /// Advances all clocks by one frame of `realDelta` seconds and returns how many fixed steps are
-  /// owed. Only the engine calls this.
-  int BeginFrame(double realDelta);
-  /// Drops the part of a fixed step owed so far, so that fixed steps fall on the same frames as
-  /// in a fresh run. The physics calls it when a level's content replaces the old one.
-  void ResetFixedStepPhase() { fixedAccumulator_ = 0; }
+  /// Advances all clocks by one frame of `realDelta` seconds and counts the fixed steps owed in
+  /// it. Only the engine calls this.
+  void BeginFrame(double realDelta);
+  /// True, taking one, while this frame owes a fixed step. Only the engine calls this.
+  bool TakeFixedStep();
+  /// Restarts the fixed steps' phase as in a fresh run, from the start of the first frame whose
+  /// fixed steps have not run yet: called before this frame's steps (between frames, in the
+  /// input step), this frame's steps are counted again from nothing; called after them, the
+  /// next frame starts from nothing. So a level started from a tap and one started between
+  /// frames step on the same frames. Main thread; the physics calls it when content is replaced.
+  void ResetFixedStepPhase();
 
  private:
   float fixedAccumulator_ = 0;
+  int stepsOwed_ = 0;
+  bool stepsTaken_ = true;  ///< this frame's steps have begun (or no frame has begun yet)
+
+  int CountOwed();
 };
 
 }  // namespace platform

@@ -98,6 +98,65 @@ TEST_F(LifecycleTest, FixedUpdateFollowsGameTimeAndStopsAtTimeScaleZero) {
   EXPECT_EQ(r.updates, 120);
 }
 
+/// Resets the fixed steps' phase from the input step of the frame it is armed for, as a level
+/// started by a tap does.
+class PhaseResetAtInput : public Subsystem {
+ public:
+  explicit PhaseResetAtInput(Engine& engine) : engine_(engine) {}
+  int armedFrame = -1;
+  void ProcessInput() override {
+    if (engine_.clock().frameCount == armedFrame) engine_.clock().ResetFixedStepPhase();
+  }
+
+ private:
+  Engine& engine_;
+};
+
+/// Fixed steps in each of `frames` frames.
+std::vector<int> StepsPerFrame(Engine& engine, Recorder& r, int frames) {
+  std::vector<int> out;
+  for (int i = 0; i < frames; ++i) {
+    const int before = r.fixedUpdates;
+    engine.Frame();
+    out.push_back(r.fixedUpdates - before);
+  }
+  return out;
+}
+
+// 60 Hz frames and 50 Hz steps drift against each other: content started from any frame must
+// step on the same frames as in a fresh run, whether it is started between frames or from the
+// input step of a frame (a tap); started after a frame's steps, the next frame is the fresh one.
+TEST(FixedStepPhaseTest, AResetStepsLikeAFreshRunWhereverTheRunWas) {
+  std::vector<int> fresh;
+  {
+    Journal journal;
+    Engine engine;
+    fresh = StepsPerFrame(engine, AddRecorder(engine.scene().CreateGameObject("A"), journal), 12);
+  }
+  ASSERT_EQ(fresh, (std::vector<int>{0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}));
+  enum class Where { BetweenFrames, InputStep, Update };
+  for (const Where where : {Where::BetweenFrames, Where::InputStep, Where::Update}) {
+    for (int ran = 1; ran <= 6; ++ran) {
+      SCOPED_TRACE("reset after " + std::to_string(ran) + " frames, where " +
+                   std::to_string(static_cast<int>(where)));
+      Journal journal;
+      Engine engine;
+      auto& input = engine.AddSubsystem<PhaseResetAtInput>(engine);
+      Recorder& r = AddRecorder(engine.scene().CreateGameObject("A"), journal);
+      engine.RunFrames(ran);
+      if (where == Where::BetweenFrames) engine.clock().ResetFixedStepPhase();
+      if (where == Where::InputStep) input.armedFrame = ran + 1;
+      if (where == Where::Update) {
+        r.onUpdate = [&](Recorder&) {
+          if (engine.clock().frameCount == ran + 1) engine.clock().ResetFixedStepPhase();
+        };
+        engine.Frame();  // its steps ran before the reset
+      }
+      EXPECT_EQ(StepsPerFrame(engine, r, 12), fresh);
+    }
+  }
+}
+
 TEST_F(LifecycleTest, FrameDeltaIsCapped) {
   engine.Frame(5.0);
   EXPECT_FLOAT_EQ(engine.clock().deltaTime, engine.clock().maximumDeltaTime);

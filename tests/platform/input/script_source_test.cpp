@@ -159,6 +159,43 @@ TEST_F(ScriptedRun, TapObjectLandsWhereTheLocatorSaysTheObjectIsDrawn) {
   EXPECT_EQ(At(12)->position, glm::vec2(300, 1000));
 }
 
+// A bare name means the item in play of that name (the scope the game sets), not a namesake in
+// the scenery or inside another item; where several could be meant the tap is refused, naming
+// their paths, and the script goes on.
+TEST_F(ScriptedRun, ABareNameFindsTheItemInPlayFirstAndAnAmbiguousOneIsRefused) {
+  Scene& scene = engine_.scene();
+  GameObject& level = scene.CreateGameObject("Level");
+  GameObject& spikes = scene.CreateGameObject("Spikes", &level);
+  scene.CreateGameObject("Base", &spikes).transform().SetPosition({1, 1, 0});
+  GameObject& holder = scene.CreateGameObject("1 (3)", &level);
+  GameObject& base = scene.CreateGameObject("Base", &holder);
+  base.transform().SetPosition({50, 60, 0});
+  GameObject& lidA = scene.CreateGameObject("Lid", &scene.CreateGameObject("2 (1)", &level));
+  GameObject& lidB = scene.CreateGameObject("Lid", &scene.CreateGameObject("3 (1)", &level));
+  scene.CreateGameObject("Inner", &scene.CreateGameObject("Doll", &level));
+  scene.CreateGameObject("Inner", &scene.CreateGameObject("Cat", &level));
+  source_.SetNameScope([&] { return std::vector<GameObject*>{&base, &lidA, &lidB}; });
+  source_.SetObjectLocator([](const GameObject& go, std::string&) -> std::optional<glm::vec2> {
+    return glm::vec2(go.transform().position());
+  });
+  Run("at 0.1 tap-object Base\nat 0.2 tap-object Lid\nat 0.3 tap-object Inner\nat 0.4 tap 7 8", 40);
+  EXPECT_EQ(Frames(&Seen::down), (std::vector<int>{6, 24}));
+  EXPECT_EQ(At(6)->position, glm::vec2(50, 60)) << "the item, not the spikes' base";
+  const struct {
+    const char* name;
+    const char* paths;
+  } kRefused[] = {{"Lid", "among the items in play: Level/2 (1)/Lid, Level/3 (1)/Lid"},
+                  {"Inner", "in the scene: Level/Doll/Inner, Level/Cat/Inner"}};
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(c.name);
+    const auto lines = log_.Lines(LogLevel::Warning, std::string("tap-object '") + c.name + "'");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string("skipped: the name is ambiguous ") + c.paths),
+              std::string::npos)
+        << lines[0];
+  }
+}
+
 struct Untappable {
   const char* name;
   const char* target;
