@@ -57,6 +57,10 @@ class ResultsTest : public ItemWorld {
   }
   void Click(GameObject* popup, const char* path) {
     Advance(0.3f);  // opened
+    Press(popup, path);
+  }
+  /// A real pointer press on the centre of `path`, at once.
+  void Press(GameObject* popup, const char* path) {
     GameObject* go = popup->Find(path);
     ASSERT_NE(go, nullptr) << path;
     const glm::vec2 p = go->GetComponent<platform::RectTransform>()->ScreenCenter();
@@ -531,18 +535,7 @@ TEST_F(ResultsTest, TheWinPopupsButtonsTakeATapInItsFirstFrame) {
   ASSERT_NE(popup, nullptr);
   // No waiting out the opening or the celebration: a press in the very next frame counts.
   player.engine().Frame();
-  const glm::vec2 p = popup->Find("ButtonsRoot/NextButton")
-                          ->GetComponent<platform::RectTransform>()
-                          ->ScreenCenter();
-  auto* input = player.engine().GetSubsystem<platform::Input>();
-  for (auto kind :
-       {platform::InputEvent::Kind::PointerDown, platform::InputEvent::Kind::PointerUp}) {
-    platform::InputEvent e;
-    e.kind = kind;
-    e.position = {p.x, static_cast<float>(input->screenHeight()) - p.y};
-    input->Queue(e);
-    player.engine().Frame();
-  }
+  Press(popup, "ButtonsRoot/NextButton");
   EXPECT_TRUE(control().isGaming) << "the next level started";
   EXPECT_EQ(control().curLevel, 2);
 }
