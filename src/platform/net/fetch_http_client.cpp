@@ -13,22 +13,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/http_client.h"
+#include "platform/net/openable_url.h"
 
 namespace platform {
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 struct HttpClient::Impl {
   explicit Impl(HttpClientConfig c) : config(std::move(c)) {}
 
@@ -89,7 +76,7 @@ HttpClient::~HttpClient() {
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
-  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
+  if (!HasHttpScheme(url)) {
     Log::Warning("HTTP GET ", url, " refused: only http and https URLs are supported");
     return Http::Failed(std::move(url), "unsupported URL: only http and https are allowed");
   }

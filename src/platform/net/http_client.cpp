@@ -1,4 +1,5 @@
 #include "platform/net/http_client.h"
+#include "platform/net/openable_url.h"
 
 #include <curl/curl.h>
 
@@ -24,20 +25,6 @@ constexpr char kCancelled[] = "request cancelled: HTTP client shut down";
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool HasHttpScheme(std::string_view url) {
-  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
 long ToMilliseconds(double seconds) {

@@ -15,6 +15,13 @@ bool SchemeIs(std::string_view scheme, std::string_view expected) {
 
 }  // namespace
 
+bool HasHttpScheme(std::string_view url) {
+  const size_t colon = url.find(':');
+  if (colon == std::string_view::npos || url.substr(colon + 1, 2) != "//") return false;
+  const std::string_view scheme = url.substr(0, colon);
+  return SchemeIs(scheme, "http") || SchemeIs(scheme, "https");
+}
+
 bool IsOpenableUrl(std::string_view url) {
   for (unsigned char c : url) {
     if (c <= 0x20 || c == 0x7f) return false;

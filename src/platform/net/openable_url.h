@@ -8,4 +8,8 @@ namespace platform {
 /// application's and the windows') asks this one check. Any thread.
 bool IsOpenableUrl(std::string_view url);
 
+/// True when `url` starts with http:// or https://, in any case: the only URLs the HTTP clients
+/// send. Any thread.
+bool HasHttpScheme(std::string_view url);
+
 }  // namespace platform

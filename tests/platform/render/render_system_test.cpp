@@ -181,5 +181,23 @@ TEST(OpenableUrl, OnlyWebLinksWithAHostWithoutSpacesOrControls) {
   for (const auto& c : cases) EXPECT_EQ(IsOpenableUrl(c.url), c.ok) << "'" << c.url << "'";
 }
 
+// What the HTTP clients send: the scheme alone decides, in any case.
+TEST(OpenableUrl, HttpClientsSendOnlyHttpAndHttps) {
+  const struct {
+    const char* url;
+    bool ok;
+  } cases[] = {
+      {"http://127.0.0.1:8420/lb/", true},
+      {"HTTPS://example.org", true},
+      {"https://", true},
+      {"ftp://example.org", false},
+      {"http:/x", false},
+      {"httpx://x", false},
+      {"file:///tmp/x", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasHttpScheme(c.url), c.ok) << "'" << c.url << "'";
+}
+
 }  // namespace
 }  // namespace platform
