@@ -9,8 +9,8 @@ namespace velloran {
 
 /// A walker: while not standing (`onPlace` false) it walks forward and turns towards `point`;
 /// it stops on touching the ground layer or on reaching a TriggerOnTarget. Every frame its look's
-/// "run" parameter (a RunLook on it or below it, the engine's stand-in for an animation
-/// controller) is set to whether it walks.
+/// "run" parameter (a RunLook on it or below it: the engine's animation parameter, docs in
+/// content/README.md) is set to whether it walks.
 class GGMovement final : public platform::Behaviour {
  public:
   /// The layer whose touch stops the walk.

@@ -46,7 +46,7 @@ class RoomCat final : public platform::Behaviour {
   void ShowWalk();
 
   platform::Ref<platform::Rigidbody> rigidbody;
-  /// The animation controller's stand-in on the cat's looks (a RunLook below the cat).
+  /// The "run" animation parameter on the cat's looks (a RunLook below the cat).
   platform::Ref<platform::RunLook> animator;
   // A new cat stays where it was put until it is sent somewhere: its first step takes its own
   // position as the target, not the world's origin (which lies outside the room).
