@@ -4,7 +4,7 @@
 
 Each level is a short list of pieces built with the helpers below; run from the repository root:
     tools/levelgen/make_special_levels.py [INDEX...]
-INDEX is the level's place in the game (PLACE maps the order they were made in to it).
+INDEX is the level's place in the game; each level() below is numbered by it.
 The committed JSON is what ships; this script only keeps the numbers in one readable place.
 """
 import json
@@ -197,7 +197,7 @@ level(33, "A tower of three under the cat, a bomb on each side shelf and a bridg
        tap("Top"), tap("Middle"), tap("Foot", 0.4)],
       [tap("Bomb")])
 
-level(34, "A bomb on a stand at the right of the cat's three-floor tower, a shelf with a gift "
+level(35, "A bomb on a stand at the right of the cat's three-floor tower, a shelf with a gift "
           "beyond it, a pond on the left. Take the stand and the bomb drops and rolls away; "
           "tapped, it throws the cat.",
       [crate("Base", -0.9, 0, 0.8, 0.65, mass=3), book("Book", -0.9, 0.65, 0.8, 0.25, color=LEMON),
@@ -209,7 +209,7 @@ level(34, "A bomb on a stand at the right of the cat's three-floor tower, a shel
        tap("Seat"), tap("Book", 0.4), tap("Base", 0.4)],
       [tap("Bomb")])
 
-level(35, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
+level(41, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
           "Open the arch, then lower the cat one floor at a time.",
       [crate("Foot", 0, 0, 1.4, 0.5, 1.1, 4), crate("ArchL", -0.55, 0.5, 0.3, 0.7, 1.0, 1),
        crate("ArchR", 0.55, 0.5, 0.3, 0.7, 1.0, 1), crate("Inner", 0, 0.5, 0.6, 0.7, 1.0, 1.5, dark=True),
@@ -227,7 +227,7 @@ level(36, "The first fire: a plank bridge with the cat over its left post and a 
       [tap("Gift"), tap("Board", 0.4), tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("PostL")])
 
-level(37, "Mirror of the fire bridge with a bomb: the cat over the right post, a brazier under the left "
+level(39, "Mirror of the fire bridge with a bomb: the cat over the right post, a brazier under the left "
           "end, a bomb on a stand at the cat's right that must drop and roll away first.",
       [crate("PostL", -1.2, 0, 0.5, 1.0, 1.0, 2, dark=True), crate("PostR", 0.6, 0, 0.7, 1.0, 1.0, 2),
        plank("Board", -0.3, 1.0, 2.6, 0.16, 1.0, 1.0), fire("Fire", -0.35),
@@ -236,7 +236,7 @@ level(37, "Mirror of the fire bridge with a bomb: the cat over the right post, a
       [tap("Stand"), tap("Cushion", 0.4), tap("Board", 0.3), tap("PostL", 0.5), tap("PostR", 0.5)],
       [tap("Bomb")])
 
-level(38, "A narrow tower between two braziers, a bomb at its side and a row of standing books. "
+level(37, "A narrow tower between two braziers, a bomb at its side and a row of standing books. "
           "Bring the cat straight down; a blast pushes it into the flames.",
       [crate("Foot", 0, 0, 0.8, 0.5, 1.0, 3), barrel("Drum", 0, 0.5, 0.75, 0.6),
        book("Cap", 0, 1.1, 0.75, 0.2, color=MINT), fire("FireL", -0.95), spikes("Spikes", 1.6, 0.8, z=-0.5),
@@ -247,7 +247,7 @@ level(38, "A narrow tower between two braziers, a bomb at its side and a row of 
        tap("Foot", 0.5)],
       [tap("Bomb")])
 
-level(39, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
+level(40, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
           "join and spikes beyond the right end.",
       [crate("PostA", -1.5, 0, 0.6, 0.9, 1.0, 2), crate("PostB", -0.1, 0, 0.4, 0.9, 1.0, 1.5, dark=True),
        crate("PostC", 1.4, 0, 0.5, 0.9, 1.0, 2),
@@ -259,7 +259,7 @@ level(39, "Two bridges in a row: the cat waits on the left one over its post, a 
        tap("PostA", 0.5)],
       [tap("PostA")])
 
-level(40, "A tower of four books with a bomb on each side, a pond on the left and spikes on the right.",
+level(34, "A tower of four books with a bomb on each side, a pond on the left and spikes on the right.",
       [book("Book1", -0.3, 0, 1.0, 0.35, 1.0, 1.5, LAVENDER), book("Book2", -0.3, 0.35, 0.9, 0.35, 1.0, 1.2, MINT),
        book("Book3", -0.3, 0.7, 0.8, 0.35, 1.0, 1.0, CORAL),
        crate("StandR", 0.55, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("BombR", 0.55, 0.65)]
@@ -269,7 +269,7 @@ level(40, "A tower of four books with a bomb on each side, a pond on the left an
        tap("Book3"), tap("Book2"), tap("Book1", 0.4)],
       [tap("BombR")])
 
-level(41, "A see-saw on props: the cat on the left end, a crate on the right. Lift the beam and both "
+level(38, "A see-saw on props: the cat on the left end, a crate on the right. Lift the beam and both "
           "ends drop onto their props; take the weight first and the cat slides into the pond.",
       [crate("Fulcrum", 0, 0, 0.4, 0.7, 1.0, 2, dark=True), crate("PropL", -1.1, 0, 0.6, 0.7, 1.0, 1.5),
        crate("PropR", 1.1, 0, 0.6, 0.7, 1.0, 1.5), plank("Beam", 0, 0.7, 2.8, 0.16, 1.0, 1.0),
@@ -316,7 +316,7 @@ level(45, "The first clock: it brings back the item taken last. A bomb waits at 
        tap("Base", 0.4)],
       [tap("Bomb")])
 
-level(46, "Clock and fire: the cat on a bridge over its left post, the brazier beyond the right post, "
+level(47, "Clock and fire: the cat on a bridge over its left post, the brazier beyond the right post, "
           "and a clock on the right shelf that can bring a post back at the wrong time.",
       [crate("PostL", -1.0, 0, 0.7, 1.0, 1.0, 2), crate("PostR", 0.6, 0, 0.5, 1.0, 1.0, 2, dark=True),
        plank("Board", -0.2, 1.0, 2.2, 0.16, 1.0, 1.0), fire("Fire", 1.55, z=0.3),
@@ -326,7 +326,7 @@ level(46, "Clock and fire: the cat on a bridge over its left post, the brazier b
        tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("PostL")])
 
-level(47, "A post in the pond with the cat and a bomb on it, a mover on the dock at the left and a "
+level(46, "A post in the pond with the cat and a bomb on it, a mover on the dock at the left and a "
           "brazier behind the dock. Send the cat over, then drown the bomb with its post.",
       [pond("Pond", 0.6, 2.6, z=-1.7, d=0.6), spikes("Spikes", 0.6, 1.5, d=1.6),
        crate("Post", 0.6, 0.4, 1.3, 1.0, 1.0, 3, dark=True), bomb("Bomb", 1.0, 1.4), crate("Dock", -1.4, 0, 0.9, 0.7, 1.0, 3), mover("Mover", -1.4, 0.7),
@@ -335,7 +335,7 @@ level(47, "A post in the pond with the cat and a bomb on it, a mover on the dock
       [tap("Bomb")])
 
 _rock48 = rock("Rock", -1.0, 1.3, 1.5, 1.1)
-level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
+level(49, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
           "brazier. Put the fire out, lower the ring to the grass, then ride it down.",
       [_rock48, cradled_bomb("Bomb", _rock48, -0.45, 1.3, z=-0.1),
        fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.5, 0.8, 0.5, 0.8), ice("Ice", 1.1, 1.3, 0.45),
@@ -347,7 +347,7 @@ level(48, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits o
 
 # --- page 4 -----------------------------------------------------------------------------------
 
-level(49, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front. "
+level(50, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front. "
           "Take the top floor, then the posts and the leg, then lower the cat floor by floor.",
       [crate("PostL", -0.95, 0, 0.3, 1.7, 1.0, 1.5), crate("PostR", 0.95, 0, 0.3, 1.7, 1.0, 1.5),
        crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.8, 1.0, 1),
@@ -358,7 +358,7 @@ level(49, "Shelves: two floors between tall posts, a block under the lower floor
        tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
       [tap("PostL")])
 
-level(50, "A row of standing books leads from the cat's tower to a bomb at the end, and a brazier "
+level(48, "A row of standing books leads from the cat's tower to a bomb at the end, and a brazier "
           "burns behind. Take the books one by one; a bomb tapped here throws the cat.",
       [crate("Foot", -1.3, 0, 0.9, 0.8, 1.0, 3), cushion("Seat", -1.3, 0.8, 0.8, 0.3, color=LEMON),
        crate("Stand", -0.45, 0, 0.5, 0.7, 1.0, 2, dark=True), bomb("Bomb", -0.45, 0.7)]
@@ -428,7 +428,7 @@ level(54, "The first star: it clears everything within reach in one go, bombs in
       [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
       [tap("BombL")])
 
-level(55, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
+level(59, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
           "board and a brazier where the cat would land if the board tipped. The star at the post's "
           "foot takes the post: lift the board first or it throws the cat into the flames.",
       star_bridge([crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5)], fire("Fire", -2.0, z=0.3))
@@ -436,7 +436,7 @@ level(55, "Star and fire: the cat over the left post of a tall bridge, a bomb be
       [tap("Book"), tap("Gift")] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Star")])
 
-level(56, "Star and clock: a tall bridge on two stacked crates, the cat over their end with a "
+level(57, "Star and clock: a tall bridge on two stacked crates, the cat over their end with a "
           "bomb beside it and the pond below. The clock brings back the gift; the star takes the "
           "lower crate and the one on it, so it waits until the board is gone.",
       star_bridge([crate("Drum", -1.1, 0, 0.8, 0.9, 1.0, 2.5), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
@@ -446,7 +446,7 @@ level(56, "Star and clock: a tall bridge on two stacked crates, the cat over the
       [tap("Star")])
 
 _rock57 = rock("Rock", 0, 1.0, 2.8, 2.6, z=-0.3)
-level(57, "Star and mover: the cat on a rock among four bombs, a star at the rock's front edge and "
+level(55, "Star and mover: the cat on a rock among four bombs, a star at the rock's front edge and "
           "the ring on the grass. The star sweeps the front pair only; the back pair stays until the "
           "cat rides away.",
       [spikes("Spikes", 0, 3.0, z=1.6, d=0.6), _rock57,
@@ -459,7 +459,7 @@ level(57, "Star and mover: the cat on a rock among four bombs, a star at the roc
       [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
       [tap("BombL")])
 
-level(58, "Star, ice and fire: the cat on a rock between two bombs, the ring on the grass beside a "
+level(56, "Star, ice and fire: the cat on a rock between two bombs, the ring on the grass beside a "
           "brazier with its ice on a lid. Put out the fire, sweep the bombs, ride down.",
       [rock("Rock", -0.9, 1.2, 2.2, 2.2, z=-0.3), bomb("BombL", -1.65, 1.2), bomb("BombR", -0.15, 1.2),
        star("Star", -0.9, 1.2, z=-1.35), fire("Fire", 1.4), crate("Lid", 1.4, 0.5, 0.5, 0.8, 0.5, 0.8),
@@ -468,7 +468,7 @@ level(58, "Star, ice and fire: the cat on a rock between two bombs, the ring on 
       [tap("Lid"), tap("Ice", 0.9), tap("Star", 0.4), tap("Mover", 0.6)],
       [tap("BombR")])
 
-level(59, "Star and question cube: a tall bridge of book stacks over spikes, the cat over the left "
+level(58, "Star and question cube: a tall bridge of book stacks over spikes, the cat over the left "
           "stack with a bomb beside it, the cube on a book on the grass and the star at the stack's "
           "foot, which must wait for the board.",
       star_bridge([book("PostL", -1.1, 0, 0.75, 0.85, 1.0, 1.5, LAVENDER),
@@ -489,7 +489,7 @@ level(60, "The first nesting doll: it takes two taps. One stands on the grass, o
        tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
       [tap("Bomb")])
 
-level(61, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a book on a crate), "
+level(62, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a book on a crate), "
           "the cat over the left stack with a bomb beside it, a doll by the star at the stack's "
           "foot and one far off on the grass. The star takes the drum, its book and the near doll; "
           "open the far doll, lift the board and take the right stack before it.",
@@ -503,7 +503,7 @@ level(61, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a bo
       [tap("Star")])
 
 _rock = rock("Rock", 0.9, 1.3, 2.4, 1.5)
-level(62, "Doll, clock and mover: the cat on a rock over spikes among three bombs, a doll and a "
+level(61, "Doll, clock and mover: the cat on a rock over spikes among three bombs, a doll and a "
           "clock on the grass, the ring to ride down.",
       [spikes("Spikes", 0.9, 2.8, d=1.8), _rock,
        cradled_bomb("Bomb", _rock, 0.2, 1.3, z=-0.45), cradled_bomb("BackBomb", _rock, 0.2, 1.3, z=0.42),
@@ -529,18 +529,8 @@ level(63, "Everything at once: the cat over a book on a keg at the left end of a
       [tap("Bomb")])
 
 
-# The levels above are numbered as they were made; each ships where its measured difficulty puts it
-# in its page (levelcheck --explore with the sensible player: easier first, the page's last level
-# the hardest), the guide levels staying where their item comes in and no level coming before the
-# guide level of an item it uses.
-PLACE = {33: 33, 34: 35, 35: 41, 37: 39, 38: 37, 39: 40, 40: 34, 41: 38, 44: 44, 46: 47, 47: 46,
-         48: 49, 49: 50, 50: 48, 52: 52, 53: 53, 55: 59, 56: 57, 57: 55, 58: 56, 59: 58, 61: 62,
-         62: 61, 63: 63}
-MADE_AS = {shipped: made for made, shipped in PLACE.items()}
-
-
 def write(index):
-    comment, pieces, win, lose = LEVELS[MADE_AS.get(index, index)]
+    comment, pieces, win, lose = LEVELS[index]
     tree = {"name": "Level%d" % (index + 1), "comment": comment,
             "children": [{"name": "Island", "prefab": "Prefabs/Scenery/Island"}] + pieces}
     with open(os.path.join(ROOT, "Items", "%d.json" % index), "w") as f:
@@ -558,6 +548,5 @@ def dump(tree):
 
 
 if __name__ == "__main__":
-    assert sorted(PLACE) == sorted(PLACE.values()), "each place is taken once"
     for i in [int(a) for a in sys.argv[1:]] or sorted(LEVELS):
         write(i)
