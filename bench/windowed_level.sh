@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays the heaviest shipped level (the most counted items: Items/24, twelve) in a 720x1280
+# Plays the heaviest shipped level (the most counted items: Items/22, twelve) in a 720x1280
 # window from a cold start: the splash, the main screen, the play button, the level grid, the
 # level's grow-in, and its stored win line played to the win popup. Prints whether the level
 # was won, p50, p99 and worst frame and the frames per second, for the whole run and for the
@@ -23,13 +23,13 @@ shift || true
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# A store in which levels 1 to 24 are won and level 25 is open: the play button opens the level
-# grid on its first page; the next page's one open level is level 25.
+# A store in which levels 1 to 22 are won and level 23 is open: the play button opens the level
+# grid on its first page; the next page's one open level is level 23.
 "$game" --headless --frames 2 --data-dir "$work/data" >/dev/null 2>&1
 store="$(find "$work/data" -name '*.sqlite3' | head -1)"
 {
-  for i in $(seq 0 23); do echo "INSERT OR REPLACE INTO prefs VALUES ('LS$i', 1, 3);"; done
-  echo "INSERT OR REPLACE INTO prefs VALUES ('LS24', 1, 0);"
+  for i in $(seq 0 21); do echo "INSERT OR REPLACE INTO prefs VALUES ('LS$i', 1, 3);"; done
+  echo "INSERT OR REPLACE INTO prefs VALUES ('LS22', 1, 0);"
 } | sqlite3 "$store"
 
 if [[ "${SCENE:-level}" == room ]]; then
@@ -47,7 +47,7 @@ section="level"
   echo "at 7.0 tap-object Canvas/ChooseLevelPanel/LevelItemRoot/UnPassedLevelItem"
   # The level's stored win line, from 10 s (the pile has grown in and settled): the cat comes
   # down, and the win popup and its stars and coins play before the run ends.
-  python3 - content/Solutions/24.json <<'PY'
+  python3 - content/Solutions/22.json <<'PY'
 import json, sys
 t = 10.0
 for tap in json.load(open(sys.argv[1]))["win"]:
@@ -65,8 +65,8 @@ fi
   >"$work/game.log" 2>&1
 grep -h "render quality" "$work/game.log" || true
 if [[ "$section" == level ]]; then
-  stars="$(sqlite3 "$store" "SELECT value FROM prefs WHERE key = 'LS24';")"
-  echo "level 25: $([[ "${stars:-0}" -gt 0 ]] && echo "won with $stars stars" || echo "not won")"
+  stars="$(sqlite3 "$store" "SELECT value FROM prefs WHERE key = 'LS22';")"
+  echo "level 23: $([[ "${stars:-0}" -gt 0 ]] && echo "won with $stars stars" || echo "not won")"
 fi
 cat "$work/memory.txt"
 

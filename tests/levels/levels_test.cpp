@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelsTest, ::testing::ValuesIn(NumberedLevels
 // The pond is there for a reason: pulling the crate out from under the bridge tips the cat in.
 TEST(LevelHazardsTest, ACarelessTapOnTheBridgeLevelDropsTheCatInThePond) {
   LevelPlayer player;
-  ASSERT_TRUE(player.StartLevel(18));
+  ASSERT_TRUE(player.StartLevel(11));
   ASSERT_TRUE(player.TapItem("Crate"));
   EXPECT_EQ(player.RunToResult(), Outcome::Lost);
-  EXPECT_EQ(player.control().GetLevelStar(19), -1) << "nothing unlocked";
+  EXPECT_EQ(player.control().GetLevelStar(12), -1) << "nothing unlocked";
 }
 
 // A blast that throws the cat clear of the island, too far from the bomb to catch it: the cat

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the plain-item levels (Items/0..31 but 5, 18 and 27, which are tuned by hand) and
+"""Writes the plain-item levels (Items/0..31 but the three tuned by hand, made as 5, 18 and 27) and
 their stored lines (Solutions/<n>.json).
 
 The committed JSON is what ships; this script is how it was made. Each level is built from one of
@@ -10,7 +10,8 @@ of a bridge a moment apart so the plank rests tipped and comes down whole) and a
 support on the hazard's side). A win line must hold at a thumb's timing: check the result with
 `levelcheck --all`, which shifts and jitters every line. The levels are numbered by their measured
 difficulty (`levelcheck --explore 0-31`): each page from easier to harder, ending on one that
-needs a plan.
+needs a plan. A level is made under the number it was designed as (the cat's turn and the colours
+come from it) and ships at PLACE's place.
 
     tools/levelgen/make_levels.py [CONTENT_DIR]
 """
@@ -21,6 +22,16 @@ import sys
 PALETTE = ["#7ED6B2", "#FF8A7A", "#B8A4FF", "#FFD166"]
 MASS = {"Crate": 2.5, "DarkCrate": 2.5, "Barrel": 3, "Book": 1, "Cushion": 0.6, "GiftBox": 0.7,
         "Plank": 1.5, "Ball": 1}
+
+
+# Where each level ships (made as -> place), by the share of random orders that win it: the first
+# eight are the easy ones and teach, and the two pages fall from there to a level that needs a
+# plan, the second page opening easier than the first ends. Levels 5, 18 and 27 (tuned by hand)
+# ship at 3, 11 and 10. The first three keep their places (the guide hand's lines are theirs).
+PLACE = {0: 0, 1: 1, 2: 2, 5: 3, 9: 4, 3: 5, 4: 6, 7: 7, 17: 8, 19: 9, 27: 10, 18: 11, 24: 12,
+         25: 13, 28: 14, 15: 15, 6: 16, 11: 17, 10: 18, 14: 19, 16: 20, 8: 21, 12: 22, 13: 23,
+         20: 24, 21: 25, 22: 26, 30: 27, 26: 28, 29: 29, 23: 30, 31: 31}
+assert sorted(PLACE) == sorted(PLACE.values()) == list(range(32)), "each place is taken once"
 
 
 class Level:
@@ -72,12 +83,13 @@ class Level:
         return self
 
     def write(self, content):
-        tree = {"name": "Level%d" % (self.index + 1), "comment": self.comment,
+        place = PLACE.get(self.index, self.index)
+        tree = {"name": "Level%d" % (place + 1), "comment": self.comment,
                 "children": self.children + [self.cat]}
-        with open(os.path.join(content, "Items", "%d.json" % self.index), "w") as f:
+        with open(os.path.join(content, "Items", "%d.json" % place), "w") as f:
             json.dump(tree, f, indent=2)
             f.write("\n")
-        with open(os.path.join(content, "Solutions", "%d.json" % self.index), "w") as f:
+        with open(os.path.join(content, "Solutions", "%d.json" % place), "w") as f:
             json.dump({"win": self.win, "lose": self.lose}, f, indent=1)
             f.write("\n")
 

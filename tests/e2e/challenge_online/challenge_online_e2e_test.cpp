@@ -108,8 +108,7 @@ TEST_F(ChallengeOnlineEndToEnd, AWonChallengeIsPostedAndTheBoardShowsThePlayersR
   const std::string board = Shot("board.png");
   std::string script = "at 3.5 tap-object ChallengeButton\n";
   double t = 6;
-  for (const char* item :
-       {"LeftCushion", "RightCushion", "LeftBook", "RightBook", "LeftCrate", "Barrel", "Plank"}) {
+  for (const char* item : {"LooseBall1", "LooseBook2", "Fulcrum", "Weight", "Plank"}) {
     script += "at " + std::to_string(t) + " tap-object " + item + "\n";
     t += 2;
   }
