@@ -179,8 +179,8 @@ const int kCorners[6] = int[6](0, 1, 2, 2, 1, 3);
 uniform vec2 uSourceScale;  // the part of the scene texture shown, from its corner
 out vec2 vUv;
 void main() {
-  // Two triangles making the viewport's rectangle, which a software rasteriser fills by its
-  // fast path for rectangles: corners 0 1 2 and 2 1 3 of (0,0), (1,0), (0,1), (1,1).
+  // Two triangles making the viewport's rectangle, corners 0 1 2 and 2 1 3 of (0,0), (1,0),
+  // (0,1), (1,1): a software rasteriser fills a rectangle for less than one big triangle.
   int corner = kCorners[gl_VertexID];
   vec2 p = vec2(float(corner & 1), float(corner >> 1));
   vUv = p * uSourceScale;

@@ -12,12 +12,10 @@ namespace {
 // without alpha is RGB8.
 #ifdef __EMSCRIPTEN__
 constexpr GLenum kSceneColorFormat = GL_RGB8;
-constexpr GLenum kSceneTextureLayout = GL_RGB;
+constexpr GLenum kSceneColorLayout = GL_RGB;
 #else
 constexpr GLenum kSceneColorFormat = GL_RGBA8;
-// Stored in the window's own byte order: a software rasteriser stretches such a texture into
-// the window by its fast path, and by its slow general one otherwise.
-constexpr GLenum kSceneTextureLayout = GL_BGRA;
+constexpr GLenum kSceneColorLayout = GL_RGBA;
 #endif
 }  // namespace
 
@@ -126,7 +124,7 @@ bool GlState::BindSceneTarget(glm::ivec2 size, int samples) {
     } else {
       sceneTexture = GlTexture::Create();
       glBindTexture(GL_TEXTURE_2D, sceneTexture.get());
-      glTexImage2D(GL_TEXTURE_2D, 0, kSceneColorFormat, size.x, size.y, 0, kSceneTextureLayout,
+      glTexImage2D(GL_TEXTURE_2D, 0, kSceneColorFormat, size.x, size.y, 0, kSceneColorLayout,
                    GL_UNSIGNED_BYTE, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -48,8 +48,8 @@ struct GlState {
   // stretched into the window afterwards.
   GlFramebuffer sceneFbo;
   // A multisampled target's colour is a renderbuffer, resolved by a blit; a single-sampled
-  // one's is a texture, which a smaller target is stretched from by a drawn triangle (a
-  // software rasteriser's stretching blit costs several times as much).
+  // one's is a texture, which a smaller target is stretched from by a drawn rectangle (cheaper
+  // than a stretching blit on a software rasteriser).
   GlRenderbuffer sceneColor;
   GlTexture sceneTexture;
   GlRenderbuffer sceneDepth;
