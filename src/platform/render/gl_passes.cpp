@@ -379,6 +379,34 @@ void DrawParticlePass(GlPassContext& pass, GlFrame& frame, const glm::mat4& view
   }
 }
 
+void CopySceneToWindow(GlPassContext& pass, const GlFrame& frame, glm::ivec2 from, glm::ivec2 to) {
+  const GlProgram* stretch = pass.programs.stretch();
+  if (frame.target != frame.screen && pass.state.sceneTexture && stretch) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, to.x, to.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    stretch->Use();
+    stretch->Set("uSourceScale", glm::vec2(from) / glm::vec2(frame.target));
+    stretch->Set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pass.state.sceneTexture.get());
+    glBindVertexArray(pass.state.emptyVao.get());
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++pass.stats.drawCalls;
+    // Not left bound where the next frame draws into it.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.state.sceneFbo.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, to.x, to.y, GL_COLOR_BUFFER_BIT,
+                    frame.target == frame.screen ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 bool WarmUpPass(GlPassContext& pass, const GlFrame& frame, int step) {
   enum Step { kTargets, kCopy, kShadowPass, kOpaque, kSeeThrough, kSky, kSprites, kDone };
   if (step >= kDone) return false;
@@ -402,10 +430,7 @@ bool WarmUpPass(GlPassContext& pass, const GlFrame& frame, int step) {
       const glm::ivec2 to =
           glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(from) * glm::vec2(frame.screen) /
                                                         glm::vec2(frame.target))));
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.state.sceneFbo.get());
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, to.x, to.y, GL_COLOR_BUFFER_BIT,
-                        frame.target == frame.screen ? GL_NEAREST : GL_LINEAR);
+      CopySceneToWindow(pass, frame, from, to);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;

@@ -75,6 +75,10 @@ void DrawParticlePass(GlPassContext& pass, GlFrame& frame, const glm::mat4& view
 glm::ivec4 TargetRect(const GlFrame& frame, const Camera& camera);
 /// Whether a later camera clears all of this camera's rect, so nothing it draws would show.
 bool HiddenByLaterCamera(const GlFrame& frame, size_t cameraIndex);
+/// Copies the scene target's corner of `from` pixels into the window's corner of `to` pixels:
+/// stretched smoothly by a drawn rectangle from a single-sampled target of another size, else by
+/// a blit (a copy, or a multisample resolve).
+void CopySceneToWindow(GlPassContext& pass, const GlFrame& frame, glm::ivec2 from, glm::ivec2 to);
 /// Warm-up piece `step` of the first frames; false once there is nothing left.
 bool WarmUpPass(GlPassContext& pass, const GlFrame& frame, int step);
 

@@ -10,8 +10,9 @@ bool GlPrograms::ok(int shadowTaps) const {
     shadow_ = GlProgram::Build(shaders::kShadow);
     sky_ = GlProgram::Build(shaders::kSky);
     sprite_ = GlProgram::Build(shaders::kSprite);
+    stretch_ = GlProgram::Build(shaders::kStretch);
   }
-  return lit(shadowTaps) && shadow_ && sky_ && sprite_;
+  return lit(shadowTaps) && shadow_ && sky_ && sprite_ && stretch_;
 }
 
 const GlProgram* GlPrograms::lit(int shadowTaps) const {

@@ -23,9 +23,10 @@ class GlPrograms {
   const GlProgram* shadow() const { return shadow_ ? &*shadow_ : nullptr; }
   const GlProgram* sky() const { return sky_ ? &*sky_ : nullptr; }
   const GlProgram* sprite() const { return sprite_ ? &*sprite_ : nullptr; }
+  const GlProgram* stretch() const { return stretch_ ? &*stretch_ : nullptr; }
 
  private:
-  mutable std::optional<GlProgram> shadow_, sky_, sprite_;
+  mutable std::optional<GlProgram> shadow_, sky_, sprite_, stretch_;
   mutable bool sceneTried_ = false;
   // The lit program with twelve shadow taps and with four, each built when a quality first
   // asks for it: the driver keeps memory for every program built.

@@ -165,13 +165,7 @@ void GlRenderer::Render() {
     if (!HiddenByLaterCamera(frame, i)) DrawCameraPass(passes, frame, i);
   }
   glDisable(GL_SCISSOR_TEST);
-  if (offscreen) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->state.sceneFbo.get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, frame.target.x, frame.target.y, 0, 0, frame.screen.x, frame.screen.y,
-                      GL_COLOR_BUFFER_BIT, frame.target == frame.screen ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  if (offscreen) CopySceneToWindow(passes, frame, frame.target, frame.screen);
   stats_.cameras = static_cast<int>(frame.cameras.size());
 
   // The overlay covers the whole drawable, whatever the cameras' viewports.

@@ -174,6 +174,29 @@ void main() {
 }
 )";
 
+const char* const kStretchVertex = R"(
+const int kCorners[6] = int[6](0, 1, 2, 2, 1, 3);
+uniform vec2 uSourceScale;  // the part of the scene texture shown, from its corner
+out vec2 vUv;
+void main() {
+  // Two triangles making the viewport's rectangle, corners 0 1 2 and 2 1 3 of (0,0), (1,0),
+  // (0,1), (1,1): a software rasteriser fills a rectangle for less than one big triangle.
+  int corner = kCorners[gl_VertexID];
+  vec2 p = vec2(float(corner & 1), float(corner >> 1));
+  vUv = p * uSourceScale;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uScene, vUv);
+}
+)";
+
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aCorner;
@@ -322,6 +345,7 @@ const ProgramSource kLitFourTaps{"lit", kLitVertex, kLitFragment, "#define SHADO
 const ProgramSource kShadow{"shadow", kShadowVertex, kShadowFragment};
 const ProgramSource kSky{"sky", kSkyVertex, kSkyFragment};
 const ProgramSource kSprite{"sprite", kSpriteVertex, kSpriteFragment};
+const ProgramSource kStretch{"stretch", kStretchVertex, kStretchFragment};
 const ProgramSource kOverlay[4] = {
     {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 0\n"},
     {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 1\n"},
@@ -329,7 +353,7 @@ const ProgramSource kOverlay[4] = {
     {"overlay", kOverlayVertex, kOverlayFragment, "#define OVERLAY_KIND 3\n"}};
 
 std::vector<ProgramSource> AllPrograms() {
-  std::vector<ProgramSource> all = {kLit, kLitFourTaps, kShadow, kSky, kSprite};
+  std::vector<ProgramSource> all = {kLit, kLitFourTaps, kShadow, kSky, kSprite, kStretch};
   all.insert(all.end(), std::begin(kOverlay), std::end(kOverlay));
   return all;
 }

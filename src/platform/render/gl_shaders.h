@@ -26,6 +26,10 @@ extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 
+/// The scene texture drawn smoothly over the whole window, at a render scale below 1.
+extern const char* const kStretchVertex;
+extern const char* const kStretchFragment;
+
 /// The 2D overlay: textured and tinted triangles, or shapes evaluated per pixel.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
@@ -37,6 +41,7 @@ extern const ProgramSource kLitFourTaps;
 extern const ProgramSource kShadow;
 extern const ProgramSource kSky;
 extern const ProgramSource kSprite;
+extern const ProgramSource kStretch;
 extern const ProgramSource kOverlay[4];
 
 /// Every program above.

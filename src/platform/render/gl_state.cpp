@@ -12,8 +12,10 @@ namespace {
 // without alpha is RGB8.
 #ifdef __EMSCRIPTEN__
 constexpr GLenum kSceneColorFormat = GL_RGB8;
+constexpr GLenum kSceneColorLayout = GL_RGB;
 #else
 constexpr GLenum kSceneColorFormat = GL_RGBA8;
+constexpr GLenum kSceneColorLayout = GL_RGBA;
 #endif
 }  // namespace
 
@@ -113,17 +115,36 @@ bool GlState::BindSceneTarget(glm::ivec2 size, int samples) {
   if (samples <= 1) samples = 0;
   if (sceneFailed) return false;
   if (!sceneFbo || sceneSize != size || sceneSamples != samples) {
-    sceneColor = GlRenderbuffer::Create();
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.get());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, kSceneColorFormat, size.x, size.y);
+    sceneColor.Reset();
+    sceneTexture.Reset();
+    if (samples > 0) {
+      sceneColor = GlRenderbuffer::Create();
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.get());
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, kSceneColorFormat, size.x, size.y);
+    } else {
+      sceneTexture = GlTexture::Create();
+      glBindTexture(GL_TEXTURE_2D, sceneTexture.get());
+      glTexImage2D(GL_TEXTURE_2D, 0, kSceneColorFormat, size.x, size.y, 0, kSceneColorLayout,
+                   GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     sceneDepth = GlRenderbuffer::Create();
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth.get());
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     sceneFbo = GlFramebuffer::Create();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              sceneColor.get());
+    if (sceneColor) {
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                sceneColor.get());
+    } else {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                             sceneTexture.get(), 0);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               sceneDepth.get());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {

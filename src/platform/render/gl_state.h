@@ -47,7 +47,11 @@ struct GlState {
   // The target the cameras draw into (the window has no depth buffer), copied, resolved or
   // stretched into the window afterwards.
   GlFramebuffer sceneFbo;
+  // A multisampled target's colour is a renderbuffer, resolved by a blit; a single-sampled
+  // one's is a texture, which a smaller target is stretched from by a drawn rectangle (cheaper
+  // than a stretching blit on a software rasteriser).
   GlRenderbuffer sceneColor;
+  GlTexture sceneTexture;
   GlRenderbuffer sceneDepth;
   glm::ivec2 sceneSize{0};
   int sceneSamples = 0;
