@@ -479,15 +479,15 @@ level(58, "Star and question cube: a tall bridge of book stacks over spikes, the
       + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Star")])
 
-level(60, "The first nesting doll: it takes two taps. One stands on the grass, one on a crate, and a "
-          "bomb waits at the cat's side.",
-      [crate("Base", -0.4, 0, 0.7, 0.8, 1.0, 3), book("Book", -0.4, 0.8, 0.7, 0.3, color=MINT),
-       crate("Pillar", 0.42, 0, 0.6, 0.7, 1.0, 2, dark=True), bomb("Bomb", 0.42, 0.7),
-       doll("Doll", -1.6, 0, z=-0.2), crate("Shelf", 1.6, 0, 0.7, 0.6, 1.0, 2), doll("DollTop", 1.6, 0.6),
-       spikes("Spikes", -1.6, 1.0, z=1.3, d=0.6), cat(-0.4, 1.1)],
-      [tap("Doll"), tap("Doll", 0.5), tap("DollTop", 0.3), tap("DollTop", 0.5), tap("Shelf", 0.3),
-       tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
-      [tap("Bomb")])
+level(60, "The first nesting doll: it takes two taps. It stands under the middle of the cat's "
+          "board between two stone columns, its round head just below; lift the board before "
+          "both taps and the cat lands on the doll and rolls off onto the spikes beside it.",
+      [rock("RockL", -1.15, 1.3, 0.5, 1.0), rock("RockR", 1.05, 1.3, 0.5, 1.0),
+       plank("Board", -0.05, 1.3, 2.7, 0.16, 1.0, 1.0), doll("Doll", -0.05, 0, z=0.05),
+       gift("Gift", 1.05, 1.46, 0.45), spikes("SpikesL", -0.72, 0.3, d=1.2),
+       spikes("SpikesR", 0.62, 0.3, d=1.2), cat(-0.15, 1.46)],
+      [tap("Gift"), tap("Doll", 0.4), tap("Doll", 0.5), tap("Board", 0.4)],
+      [tap("Board")])
 
 level(62, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a book on a crate), "
           "the cat over the left stack with a bomb beside it, a doll by the star at the stack's "
@@ -502,17 +502,31 @@ level(62, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a bo
        tap("Star", 0.6)],
       [tap("Star")])
 
-_rock = rock("Rock", 0.9, 1.3, 2.4, 1.5)
-level(61, "Doll, clock and mover: the cat on a rock over spikes among three bombs, a doll and a "
-          "clock on the grass, the ring to ride down.",
-      [spikes("Spikes", 0.9, 2.8, d=1.8), _rock,
-       cradled_bomb("Bomb", _rock, 0.2, 1.3, z=-0.45), cradled_bomb("BackBomb", _rock, 0.2, 1.3, z=0.42),
-       cradled_bomb("BombR", _rock, 1.75, 1.3, z=0.2),
-       doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
-       gift("Gift", 1.75, 1.3, 0.4, z=-0.45), mover("Mover", -0.9, 0, z=-1.5), cat(0.95, 1.3)],
-      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Doll", 0.3), tap("Doll", 0.5),
-       tap("Mover", 0.4)],
-      [tap("Bomb")])
+def ld_ground_bomb(name, support, x, top, z=0.0):
+    """A cradled bomb that goes off when it reaches the grass: tapped it is only taken away."""
+    node = cradled_bomb(name, support, x, top, z)
+    node["components"] = [{"type": "Bomb", "bombType": 1}]
+    return node
+
+
+_rock61 = rock("Rock", -0.5, 1.3, 1.2, 1.2, z=0.2)
+_shelf61 = crate("Shelf", 0.85, 0, 0.6, 1.0, 0.8, 2, z=0.2)
+_stand61 = crate("Stand", -1.95, 0, 0.5, 0.9, 0.8, 2, dark=True, z=0.2)
+_front61 = crate("FrontStand", 0.45, 0, 0.6, 0.7, 0.6, 2, dark=True, z=-1.1)
+level(61, "Doll, clock and mover: three bombs that go off on the grass sit round the cat's rock "
+          "in spikes. Lift each bomb away before its stand goes, and only then ride the ring; "
+          "a clock tapped after a bomb brings the bomb back.",
+      [spikes("Spikes", -0.5, 2.1, z=0.2, d=1.9), _rock61, cat(-0.5, 1.3, z=0.2),
+       _shelf61, ld_ground_bomb("BombR", _shelf61, 0.85, 1.0, z=0.2),
+       _stand61, ld_ground_bomb("BombL", _stand61, -1.95, 0.9, z=0.2),
+       _front61, ld_ground_bomb("FrontBomb", _front61, 0.45, 0.7, z=-1.1),
+       doll("Doll", 1.9, 0, z=1.0), clock("Clock", -1.6, 0, z=-1.3),
+       mover("Mover", 1.5, 0, z=-0.75), fire("Fire", 2.1, z=-1.77),
+       crate("Lid", 2.1, 0.5, 0.5, 0.8, 0.5, 0.8, z=-1.77), ice("Ice", 2.1, 1.3, 0.45, z=-1.77)],
+      [tap("BombR"), tap("Shelf", 0.4), tap("BombL", 0.4), tap("Stand", 0.4), tap("FrontBomb", 0.4),
+       tap("FrontStand", 0.4), tap("Doll", 0.4), tap("Doll", 0.5), tap("Clock", 0.4),
+       tap("Doll", 0.5), tap("Doll", 0.5), tap("Lid", 0.4), tap("Ice", 0.8), tap("Mover", 0.4)],
+      [tap("Shelf")])
 
 _board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
 level(63, "Everything at once: the cat over a book on a keg at the left end of a bridge, a "
