@@ -428,6 +428,13 @@ level(54, "The first star: it clears everything within reach in one go, bombs in
       [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
       [tap("BombL")])
 
+def ld_ground_bomb(name, support, x, top, z=0.0):
+    """A cradled bomb that goes off when it reaches the grass: tapped it is only taken away."""
+    node = cradled_bomb(name, support, x, top, z)
+    node["components"] = [{"type": "Bomb", "bombType": 1}]
+    return node
+
+
 level(59, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
           "board and a brazier where the cat would land if the board tipped. The star at the post's "
           "foot takes the post: lift the board first or it throws the cat into the flames.",
@@ -436,14 +443,18 @@ level(59, "Star and fire: the cat over the left post of a tall bridge, a bomb be
       [tap("Book"), tap("Gift")] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Star")])
 
-level(57, "Star and clock: a tall bridge on two stacked crates, the cat over their end with a "
-          "bomb beside it and the pond below. The clock brings back the gift; the star takes the "
-          "lower crate and the one on it, so it waits until the board is gone.",
+_shelf57 = crate("Shelf", 0.2, 0, 0.5, 1.0, 0.5, 2, dark=True, z=-1.0)
+level(57, "Star and clock: a tall bridge on two stacked crates over the pond, a bomb that goes off "
+          "on the grass on a shelf in front and a clock that brings back what went last. Lift "
+          "that bomb off before its shelf, lift the board before the star takes the stack, and "
+          "never let the clock bring the bomb back.",
       star_bridge([crate("Drum", -1.1, 0, 0.8, 0.9, 1.0, 2.5), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
                   pond("Pond", -2.1, 0.9, z=0.4))
-      + [clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.7, 0, 0.5, z=-1.2)],
-      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
-      [tap("Star")])
+      + [clock("Clock", 1.8, 0, z=0.3), gift("Gift", 1.7, 0, 0.5, z=-1.2),
+         _shelf57, ld_ground_bomb("ShelfBomb", _shelf57, 0.2, 1.0, z=-1.0)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("ShelfBomb", 0.4), tap("Shelf", 0.4)]
+      + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("Shelf")])
 
 _rock57 = rock("Rock", 0, 1.0, 2.8, 2.6, z=-0.3)
 level(55, "Star and mover: the cat on a rock among four bombs, a star at the rock's front edge and "
@@ -459,14 +470,21 @@ level(55, "Star and mover: the cat on a rock among four bombs, a star at the roc
       [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
       [tap("BombL")])
 
-level(56, "Star, ice and fire: the cat on a rock between two bombs, the ring on the grass beside a "
-          "brazier with its ice on a lid. Put out the fire, sweep the bombs, ride down.",
-      [rock("Rock", -0.9, 1.2, 2.2, 2.2, z=-0.3), bomb("BombL", -1.65, 1.2), bomb("BombR", -0.15, 1.2),
-       star("Star", -0.9, 1.2, z=-1.35), fire("Fire", 1.4), crate("Lid", 1.4, 0.5, 0.5, 0.8, 0.5, 0.8),
-       ice("Ice", 1.4, 1.3, 0.45), mover("Mover", 1.4, 0, z=-1.0), spikes("Spikes", -0.9, 2.2, z=1.4, d=0.5),
-       cat(-0.9, 1.2)],
-      [tap("Lid"), tap("Ice", 0.9), tap("Star", 0.4), tap("Mover", 0.6)],
-      [tap("BombR")])
+_mover56 = mover("Mover", 2.0, 0, z=-0.9)
+_standa56 = crate("StandA", 0.2, 0, 0.5, 0.9, 0.5, 2, z=0.3)
+_standb56 = crate("StandB", -1.2, 0, 0.5, 0.9, 0.5, 2, dark=True, z=-1.45)
+_standc56 = crate("StandC", 1.1, 0, 0.5, 0.6, 0.5, 2, dark=True, z=-1.9)
+level(56, "Star and bombs: the cat on a rock in spikes, three bombs that go off on the grass on "
+          "stands round it and the ring with a bomb in its rim. Only the star on the grass "
+          "reaches all four bombs; set it off before any stand goes or the cat rides.",
+      [spikes("Spikes", -1.2, 1.8, z=0.2, d=2.0), rock("Rock", -1.2, 1.3, 1.0, 1.0, z=0.2),
+       cat(-1.2, 1.3, z=0.2), _standa56, ld_ground_bomb("BombA", _standa56, 0.2, 0.9, z=0.3),
+       _standb56, ld_ground_bomb("BombB", _standb56, -1.2, 0.9, z=-1.45),
+       _standc56, ld_ground_bomb("BombC", _standc56, 1.1, 0.6, z=-1.9),
+       _mover56, cradled_bomb("RingBomb", _mover56, 1.7, 0.16, z=-0.9),
+       star("Star", -0.1, 0, z=-1.1), gift("Gift", 1.6, 0, 0.5, z=1.2)],
+      [tap("Gift"), tap("Star", 0.4), tap("Mover", 0.6)],
+      [tap("Mover")])
 
 level(58, "Star and question cube: a tall bridge of book stacks over spikes, the cat over the left "
           "stack with a bomb beside it, the cube on a book on the grass and the star at the stack's "
@@ -501,13 +519,6 @@ level(62, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a bo
       [tap("DollFar"), tap("DollFar", 0.5), tap("Board"), tap("PostR2", 0.4), tap("PostR", 0.4),
        tap("Star", 0.6)],
       [tap("Star")])
-
-def ld_ground_bomb(name, support, x, top, z=0.0):
-    """A cradled bomb that goes off when it reaches the grass: tapped it is only taken away."""
-    node = cradled_bomb(name, support, x, top, z)
-    node["components"] = [{"type": "Bomb", "bombType": 1}]
-    return node
-
 
 _rock61 = rock("Rock", -0.5, 1.3, 1.2, 1.2, z=0.2)
 _shelf61 = crate("Shelf", 0.85, 0, 0.6, 1.0, 0.8, 2, z=0.2)
