@@ -432,6 +432,8 @@ def ld_ground_bomb(name, support, x, top, z=0.0):
     """A cradled bomb that goes off when it reaches the grass: tapped it is only taken away."""
     node = cradled_bomb(name, support, x, top, z)
     node["components"] = [{"type": "Bomb", "bombType": 1}]
+    # A red shell tells it from the bombs that go off when tapped.
+    node["set"] = [{"path": "Shell", "type": "MeshRenderer", "color": "#D9483B"}]
     return node
 
 
@@ -471,31 +473,33 @@ level(55, "Star and mover: the cat on a rock among four bombs, a star at the roc
       [tap("BombL")])
 
 _mover56 = mover("Mover", 2.0, 0, z=-0.9)
-_standa56 = crate("StandA", 0.2, 0, 0.5, 0.9, 0.5, 2, z=0.3)
-_standb56 = crate("StandB", -1.2, 0, 0.5, 0.9, 0.5, 2, dark=True, z=-1.45)
-_standc56 = crate("StandC", 1.1, 0, 0.5, 0.6, 0.5, 2, dark=True, z=-1.9)
+_standa56 = crate("StandA", 0.2, 0, 0.5, 0.5, 0.5, 2, z=0.3)
+_standb56 = crate("StandB", -1.2, 0, 0.5, 0.5, 0.5, 2, dark=True, z=-1.45)
+_standc56 = crate("StandC", 1.1, 0, 0.5, 0.4, 0.5, 2, dark=True, z=-1.9)
 level(56, "Star and bombs: the cat on a rock in spikes, three bombs that go off on the grass on "
           "stands round it and the ring with a bomb in its rim. Only the star on the grass "
           "reaches all four bombs; set it off before any stand goes or the cat rides.",
       [spikes("Spikes", -1.2, 1.8, z=0.2, d=2.0), rock("Rock", -1.2, 1.3, 1.0, 1.0, z=0.2),
-       cat(-1.2, 1.3, z=0.2), _standa56, ld_ground_bomb("BombA", _standa56, 0.2, 0.9, z=0.3),
-       _standb56, ld_ground_bomb("BombB", _standb56, -1.2, 0.9, z=-1.45),
-       _standc56, ld_ground_bomb("BombC", _standc56, 1.1, 0.6, z=-1.9),
+       cat(-1.2, 1.3, z=0.2), _standa56, ld_ground_bomb("BombA", _standa56, 0.2, 0.5, z=0.3),
+       _standb56, ld_ground_bomb("BombB", _standb56, -1.2, 0.5, z=-1.45),
+       _standc56, ld_ground_bomb("BombC", _standc56, 1.1, 0.4, z=-1.9),
        _mover56, cradled_bomb("RingBomb", _mover56, 1.7, 0.16, z=-0.9),
        star("Star", -0.1, 0, z=-1.1), gift("Gift", 1.6, 0, 0.5, z=1.2)],
       [tap("Gift"), tap("Star", 0.4), tap("Mover", 0.6)],
       [tap("Mover")])
 
-level(58, "Star and question cube: a tall bridge of book stacks over spikes, the cat over the left "
-          "stack with a bomb beside it, the cube on a book on the grass and the star at the stack's "
-          "foot, which must wait for the board.",
+level(58, "Star, question cube and fire: a tall bridge of book stacks over spikes, the cat over "
+          "the left stack, a bomb on the board over the edge of a brazier whose ice waits on a lid. "
+          "Put the fire out before the board goes, and the board before the star takes the stack.",
       star_bridge([book("PostL", -1.1, 0, 0.75, 0.85, 1.0, 1.5, LAVENDER),
                    book("PostL2", -1.1, 0.85, 0.7, 0.85, 1.0, 1.5, MINT)],
                   spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0))
-      + [book("Book", 1.8, 0, 0.7, 0.3, 0.9, 1.0, LEMON, z=0.2), qcube("QuestionCube", 1.8, 0.3, z=0.2)],
-      [tap("QuestionCube"), tap("Book", 0.4), tap("QuestionCube", 0.5), tap("Book", 0.5)]
-      + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
-      [tap("Star")])
+      + [fire("Fire", -0.15, z=0.7), crate("Lid", -0.15, 0.5, 0.45, 0.75, 0.45, 0.6, z=0.7),
+         ice("Ice", -0.15, 1.25, 0.3, 0.5, z=0.7),
+         book("Book", 1.8, 0, 0.7, 0.3, 0.9, 1.0, LEMON, z=0.2), qcube("QuestionCube", 1.8, 0.3, z=0.2)],
+      [tap("QuestionCube"), tap("Book", 0.6), tap("QuestionCube", 0.5), tap("Book", 0.5),
+       tap("Lid", 0.4), tap("Ice", 0.8)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("Board")])
 
 level(60, "The first nesting doll: it takes two taps. It stands under the middle of the cat's "
           "board between two stone columns, its round head just below; lift the board before "
