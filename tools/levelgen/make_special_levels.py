@@ -428,6 +428,15 @@ level(54, "The first star: it clears everything within reach in one go, bombs in
       [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
       [tap("BombL")])
 
+def ld_ground_bomb(name, support, x, top, z=0.0):
+    """A cradled bomb that goes off when it reaches the grass: tapped it is only taken away."""
+    node = cradled_bomb(name, support, x, top, z)
+    node["components"] = [{"type": "Bomb", "bombType": 1}]
+    # A red shell tells it from the bombs that go off when tapped.
+    node["set"] = [{"path": "Shell", "type": "MeshRenderer", "color": "#D9483B"}]
+    return node
+
+
 level(59, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
           "board and a brazier where the cat would land if the board tipped. The star at the post's "
           "foot takes the post: lift the board first or it throws the cat into the flames.",
@@ -436,14 +445,18 @@ level(59, "Star and fire: the cat over the left post of a tall bridge, a bomb be
       [tap("Book"), tap("Gift")] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Star")])
 
-level(57, "Star and clock: a tall bridge on two stacked crates, the cat over their end with a "
-          "bomb beside it and the pond below. The clock brings back the gift; the star takes the "
-          "lower crate and the one on it, so it waits until the board is gone.",
+_shelf57 = crate("Shelf", 0.2, 0, 0.5, 1.0, 0.5, 2, dark=True, z=-1.0)
+level(57, "Star and clock: a tall bridge on two stacked crates over the pond, a bomb that goes off "
+          "on the grass on a shelf in front and a clock that brings back what went last. Lift "
+          "that bomb off before its shelf, lift the board before the star takes the stack, and "
+          "never let the clock bring the bomb back.",
       star_bridge([crate("Drum", -1.1, 0, 0.8, 0.9, 1.0, 2.5), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
                   pond("Pond", -2.1, 0.9, z=0.4))
-      + [clock("Clock", 1.7, 0, z=0.3), gift("Gift", 1.7, 0, 0.5, z=-1.2)],
-      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
-      [tap("Star")])
+      + [clock("Clock", 1.8, 0, z=0.3), gift("Gift", 1.7, 0, 0.5, z=-1.2),
+         _shelf57, ld_ground_bomb("ShelfBomb", _shelf57, 0.2, 1.0, z=-1.0)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("ShelfBomb", 0.4), tap("Shelf", 0.4)]
+      + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("Shelf")])
 
 _rock57 = rock("Rock", 0, 1.0, 2.8, 2.6, z=-0.3)
 level(55, "Star and mover: the cat on a rock among four bombs, a star at the rock's front edge and "
@@ -459,35 +472,44 @@ level(55, "Star and mover: the cat on a rock among four bombs, a star at the roc
       [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
       [tap("BombL")])
 
-level(56, "Star, ice and fire: the cat on a rock between two bombs, the ring on the grass beside a "
-          "brazier with its ice on a lid. Put out the fire, sweep the bombs, ride down.",
-      [rock("Rock", -0.9, 1.2, 2.2, 2.2, z=-0.3), bomb("BombL", -1.65, 1.2), bomb("BombR", -0.15, 1.2),
-       star("Star", -0.9, 1.2, z=-1.35), fire("Fire", 1.4), crate("Lid", 1.4, 0.5, 0.5, 0.8, 0.5, 0.8),
-       ice("Ice", 1.4, 1.3, 0.45), mover("Mover", 1.4, 0, z=-1.0), spikes("Spikes", -0.9, 2.2, z=1.4, d=0.5),
-       cat(-0.9, 1.2)],
-      [tap("Lid"), tap("Ice", 0.9), tap("Star", 0.4), tap("Mover", 0.6)],
-      [tap("BombR")])
+_mover56 = mover("Mover", 2.0, 0, z=-0.9)
+_standa56 = crate("StandA", 0.2, 0, 0.5, 0.5, 0.5, 2, z=0.3)
+_standb56 = crate("StandB", -1.2, 0, 0.5, 0.5, 0.5, 2, dark=True, z=-1.45)
+_standc56 = crate("StandC", 1.1, 0, 0.5, 0.4, 0.5, 2, dark=True, z=-1.9)
+level(56, "Star and bombs: the cat on a rock in spikes, three bombs that go off on the grass on "
+          "stands round it and the ring with a bomb in its rim. Only the star on the grass "
+          "reaches all four bombs; set it off before any stand goes or the cat rides.",
+      [spikes("Spikes", -1.2, 1.8, z=0.2, d=2.0), rock("Rock", -1.2, 1.3, 1.0, 1.0, z=0.2),
+       cat(-1.2, 1.3, z=0.2), _standa56, ld_ground_bomb("BombA", _standa56, 0.2, 0.5, z=0.3),
+       _standb56, ld_ground_bomb("BombB", _standb56, -1.2, 0.5, z=-1.45),
+       _standc56, ld_ground_bomb("BombC", _standc56, 1.1, 0.4, z=-1.9),
+       _mover56, cradled_bomb("RingBomb", _mover56, 1.7, 0.16, z=-0.9),
+       star("Star", -0.1, 0, z=-1.1), gift("Gift", 1.6, 0, 0.5, z=1.2)],
+      [tap("Gift"), tap("Star", 0.4), tap("Mover", 0.6)],
+      [tap("Mover")])
 
-level(58, "Star and question cube: a tall bridge of book stacks over spikes, the cat over the left "
-          "stack with a bomb beside it, the cube on a book on the grass and the star at the stack's "
-          "foot, which must wait for the board.",
+level(58, "Star, question cube and fire: a tall bridge of book stacks over spikes, the cat over "
+          "the left stack, a bomb on the board over the edge of a brazier whose ice waits on a lid. "
+          "Put the fire out before the board goes, and the board before the star takes the stack.",
       star_bridge([book("PostL", -1.1, 0, 0.75, 0.85, 1.0, 1.5, LAVENDER),
                    book("PostL2", -1.1, 0.85, 0.7, 0.85, 1.0, 1.5, MINT)],
                   spikes("Spikes", -2.0, 0.8, z=0.7, d=1.0))
-      + [book("Book", 1.8, 0, 0.7, 0.3, 0.9, 1.0, LEMON, z=0.2), qcube("QuestionCube", 1.8, 0.3, z=0.2)],
-      [tap("QuestionCube"), tap("Book", 0.4), tap("QuestionCube", 0.5), tap("Book", 0.5)]
-      + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
-      [tap("Star")])
+      + [fire("Fire", -0.15, z=0.7), crate("Lid", -0.15, 0.5, 0.45, 0.75, 0.45, 0.6, z=0.7),
+         ice("Ice", -0.15, 1.25, 0.3, 0.5, z=0.7),
+         book("Book", 1.8, 0, 0.7, 0.3, 0.9, 1.0, LEMON, z=0.2), qcube("QuestionCube", 1.8, 0.3, z=0.2)],
+      [tap("QuestionCube"), tap("Book", 0.6), tap("QuestionCube", 0.5), tap("Book", 0.5),
+       tap("Lid", 0.4), tap("Ice", 0.8)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
+      [tap("Board")])
 
-level(60, "The first nesting doll: it takes two taps. One stands on the grass, one on a crate, and a "
-          "bomb waits at the cat's side.",
-      [crate("Base", -0.4, 0, 0.7, 0.8, 1.0, 3), book("Book", -0.4, 0.8, 0.7, 0.3, color=MINT),
-       crate("Pillar", 0.42, 0, 0.6, 0.7, 1.0, 2, dark=True), bomb("Bomb", 0.42, 0.7),
-       doll("Doll", -1.6, 0, z=-0.2), crate("Shelf", 1.6, 0, 0.7, 0.6, 1.0, 2), doll("DollTop", 1.6, 0.6),
-       spikes("Spikes", -1.6, 1.0, z=1.3, d=0.6), cat(-0.4, 1.1)],
-      [tap("Doll"), tap("Doll", 0.5), tap("DollTop", 0.3), tap("DollTop", 0.5), tap("Shelf", 0.3),
-       tap("Pillar", 0.3), tap("Book", 0.5), tap("Base", 0.4)],
-      [tap("Bomb")])
+level(60, "The first nesting doll: it takes two taps. It stands under the middle of the cat's "
+          "board between two stone columns, its round head just below; lift the board before "
+          "both taps and the cat lands on the doll and rolls off onto the spikes beside it.",
+      [rock("RockL", -1.15, 1.3, 0.5, 1.0), rock("RockR", 1.05, 1.3, 0.5, 1.0),
+       plank("Board", -0.05, 1.3, 2.7, 0.16, 1.0, 1.0), doll("Doll", -0.05, 0, z=0.05),
+       gift("Gift", 1.05, 1.46, 0.45), spikes("SpikesL", -0.72, 0.3, d=1.2),
+       spikes("SpikesR", 0.62, 0.3, d=1.2), cat(-0.15, 1.46)],
+      [tap("Gift"), tap("Doll", 0.4), tap("Doll", 0.5), tap("Board", 0.4)],
+      [tap("Board")])
 
 level(62, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a book on a crate), "
           "the cat over the left stack with a bomb beside it, a doll by the star at the stack's "
@@ -502,17 +524,24 @@ level(62, "Dolls and a star: a tall bridge on two stacks (a book on a drum, a bo
        tap("Star", 0.6)],
       [tap("Star")])
 
-_rock = rock("Rock", 0.9, 1.3, 2.4, 1.5)
-level(61, "Doll, clock and mover: the cat on a rock over spikes among three bombs, a doll and a "
-          "clock on the grass, the ring to ride down.",
-      [spikes("Spikes", 0.9, 2.8, d=1.8), _rock,
-       cradled_bomb("Bomb", _rock, 0.2, 1.3, z=-0.45), cradled_bomb("BackBomb", _rock, 0.2, 1.3, z=0.42),
-       cradled_bomb("BombR", _rock, 1.75, 1.3, z=0.2),
-       doll("Doll", -1.5, 0, z=0.8), clock("Clock", -1.7, 0, z=-0.2),
-       gift("Gift", 1.75, 1.3, 0.4, z=-0.45), mover("Mover", -0.9, 0, z=-1.5), cat(0.95, 1.3)],
-      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Doll", 0.3), tap("Doll", 0.5),
-       tap("Mover", 0.4)],
-      [tap("Bomb")])
+_rock61 = rock("Rock", -0.5, 1.3, 1.2, 1.2, z=0.2)
+_shelf61 = crate("Shelf", 0.85, 0, 0.6, 1.0, 0.8, 2, z=0.2)
+_stand61 = crate("Stand", -1.95, 0, 0.5, 0.9, 0.8, 2, dark=True, z=0.2)
+_front61 = crate("FrontStand", 0.45, 0, 0.6, 0.7, 0.6, 2, dark=True, z=-1.1)
+level(61, "Doll, clock and mover: three bombs that go off on the grass sit round the cat's rock "
+          "in spikes. Lift each bomb away before its stand goes, and only then ride the ring; "
+          "a clock tapped after a bomb brings the bomb back.",
+      [spikes("Spikes", -0.5, 2.1, z=0.2, d=1.9), _rock61, cat(-0.5, 1.3, z=0.2),
+       _shelf61, ld_ground_bomb("BombR", _shelf61, 0.85, 1.0, z=0.2),
+       _stand61, ld_ground_bomb("BombL", _stand61, -1.95, 0.9, z=0.2),
+       _front61, ld_ground_bomb("FrontBomb", _front61, 0.45, 0.7, z=-1.1),
+       doll("Doll", 1.9, 0, z=1.0), clock("Clock", -1.6, 0, z=-1.3),
+       mover("Mover", 1.5, 0, z=-0.75), fire("Fire", 2.1, z=-1.77),
+       crate("Lid", 2.1, 0.5, 0.5, 0.8, 0.5, 0.8, z=-1.77), ice("Ice", 2.1, 1.3, 0.45, z=-1.77)],
+      [tap("BombR"), tap("Shelf", 0.4), tap("BombL", 0.4), tap("Stand", 0.4), tap("FrontBomb", 0.4),
+       tap("FrontStand", 0.4), tap("Doll", 0.4), tap("Doll", 0.5), tap("Clock", 0.4),
+       tap("Doll", 0.5), tap("Doll", 0.5), tap("Lid", 0.4), tap("Ice", 0.8), tap("Mover", 0.4)],
+      [tap("Shelf")])
 
 _board = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
 level(63, "Everything at once: the cat over a book on a keg at the left end of a bridge, a "
