@@ -14,37 +14,30 @@ uint32_t U32At(const std::vector<uint8_t>& p, size_t at) {
          (static_cast<uint32_t>(p[at + 2]) << 16) | (static_cast<uint32_t>(p[at + 3]) << 24);
 }
 
-// The first `count` packets of the stream of the file's first page, joined across pages; fewer
-// when the file ends (or breaks) before they are whole.
+// The first `count` packets of the file, joined across pages; fewer when the file ends (or breaks)
+// before they are whole. Pages are taken in file order whatever their stream's serial number, as
+// the decoder reads them: a check that skipped a page of another serial would pass a comment
+// header that the decoder then reads from that very page.
 std::vector<std::vector<uint8_t>> FirstPackets(std::span<const uint8_t> bytes, size_t count) {
   std::vector<std::vector<uint8_t>> packets;
   std::vector<uint8_t> current;
   size_t at = 0;
-  bool haveSerial = false;
-  uint32_t serial = 0;
   while (packets.size() < count && at + kPageHeaderBytes <= bytes.size()) {
     const uint8_t* page = bytes.data() + at;
     if (std::memcmp(page, "OggS", 4) != 0) break;
-    uint32_t pageSerial = 0;
-    std::memcpy(&pageSerial, page + 14, 4);
     const size_t segments = page[26];
     const size_t table = at + kPageHeaderBytes;
     if (table + segments > bytes.size()) break;
     size_t data = table + segments;
-    const bool ours = !haveSerial || pageSerial == serial;
-    haveSerial = true;
-    if (ours) serial = pageSerial;
     for (size_t s = 0; s < segments; ++s) {
       const size_t lacing = bytes[table + s];
       if (data + lacing > bytes.size()) return packets;
-      if (ours) {
-        current.insert(current.end(), bytes.begin() + static_cast<std::ptrdiff_t>(data),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(data + lacing));
-        if (lacing < 255) {
-          packets.push_back(std::move(current));
-          current.clear();
-          if (packets.size() == count) return packets;
-        }
+      current.insert(current.end(), bytes.begin() + static_cast<std::ptrdiff_t>(data),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(data + lacing));
+      if (lacing < 255) {
+        packets.push_back(std::move(current));
+        current.clear();
+        if (packets.size() == count) return packets;
       }
       data += lacing;
     }

@@ -221,7 +221,8 @@ TEST(AudioDecoder, BrokenOggIsRefused) {
 
 // The comment header's lengths are checked before the decoder trusts them: a comment count that
 // would ask for gigabytes, and one that runs past the header, are refused like any broken file,
-// by both the whole decoder and the streaming one.
+// by both the whole decoder and the streaming one, also when the header's page claims another
+// stream (the decoder reads it all the same).
 TEST(AudioDecoder, OggWithADamagedCommentHeaderIsRefused) {
   const auto good = ReadAll(kContent + "/Sounds/ButtonClick.ogg");
   ASSERT_NE(DecodeOggVorbis(good, "good").clip, nullptr);
@@ -233,11 +234,15 @@ TEST(AudioDecoder, OggWithADamagedCommentHeaderIsRefused) {
   ASSERT_EQ(good[packet], 3);
   const uint32_t vendorLength = good[packet + 7] | (good[packet + 8] << 8);
   const size_t countAt = packet + 11 + vendorLength;
-  for (const uint32_t count : {0x1FE00001u, 0xFFFFFFFFu, 5000u}) {
-    auto bytes = good;
-    for (int i = 0; i < 4; ++i) bytes[countAt + i] = static_cast<uint8_t>(count >> (8 * i));
-    EXPECT_EQ(DecodeOggVorbis(bytes, "damaged").clip, nullptr) << count;
-    EXPECT_EQ(StreamOggVorbis(bytes, "damaged").clip, nullptr) << count;
+  const size_t serialAt = static_cast<size_t>(second - good.begin()) + 14;
+  for (const bool otherSerial : {false, true}) {
+    for (const uint32_t count : {0x1FE00001u, 0xFFFFFFFFu, 5000u}) {
+      auto bytes = good;
+      for (int i = 0; i < 4; ++i) bytes[countAt + i] = static_cast<uint8_t>(count >> (8 * i));
+      if (otherSerial) bytes[serialAt] ^= 0xFF;
+      EXPECT_EQ(DecodeOggVorbis(bytes, "damaged").clip, nullptr) << count << " " << otherSerial;
+      EXPECT_EQ(StreamOggVorbis(bytes, "damaged").clip, nullptr) << count << " " << otherSerial;
+    }
   }
 }
 
