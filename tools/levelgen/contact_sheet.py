@@ -4,6 +4,8 @@ level set as a player would.
 
     xvfb-run -a -s "-screen 0 1280x1280x24" tools/levelgen/contact_sheet.py OUT.png [LEVEL...]
 
+SHEET_SHRINK and SHEET_COLUMNS (3 and 4) set the tiles' size and how many go in a row.
+
 Without levels it shoots the first level of every page and every level that introduces a special
 item. Each shot is taken by `levelcheck --show` after the pile has grown in (a new-item tip is
 closed first). Needs only the standard library: the PNGs are read and written here.
@@ -20,8 +22,8 @@ LEVELCHECK = os.environ.get("LEVELCHECK",
                             os.path.join(ROOT, "build", "debug", "tools", "levelcheck", "levelcheck"))
 # Page starts, then the levels that bring a new item (bomb, fire, ice, mover, clock, cube, star, doll).
 DEFAULT = [0, 16, 32, 48, 36, 42, 43, 45, 51, 54, 60]
-SHRINK = 3     # every tile is the window shrunk by this factor
-COLUMNS = 4
+SHRINK = int(os.environ.get("SHEET_SHRINK", 3))  # every tile is the window shrunk by this factor
+COLUMNS = int(os.environ.get("SHEET_COLUMNS", 4))
 
 
 def read_png(path):
