@@ -99,10 +99,10 @@ def shoot(level, folder):
     script = os.path.join(folder, "close_tip.txt")
     with open(script, "w") as f:
         # Levels without a new item have no tip; the line is then skipped with a log line.
-        f.write("at 1.5 tap-object Canvas/TipsRoot/Tips/CloseButton\n")
+        f.write("at 3 tap-object Canvas/TipsRoot/Tips/CloseButton\n")
     png = os.path.join(folder, "%d.png" % level)
     subprocess.run([LEVELCHECK, "--show", str(level), "--script", script, "--screenshot", png,
-                    "--at-frame", "240", "--frames", "240"],
+                    "--at-frame", "300", "--frames", "300"],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return png
 
