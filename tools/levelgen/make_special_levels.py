@@ -175,27 +175,30 @@ def level(index, comment, pieces, win, lose):
 
 # --- page 3 -----------------------------------------------------------------------------------
 
-_pillar = crate("Pillar", 0.42, 0, 0.6, 1.1, mass=2, dark=True)
-level(32, "The first bomb: it rests on a pillar right beside the cat. Drop it to the grass and let "
-          "it roll away before bringing the cat down.",
-      [crate("Base", -0.4, 0, 0.7, 0.8, mass=3), book("Book", -0.4, 0.8, 0.7, 0.3, color=CORAL),
-       _pillar, cradled_bomb("Bomb", _pillar, 0.42, 1.1),
-       gift("Gift", -1.5, 0, 0.7), cushion("Cushion", -1.5, 0.7, 0.7, 0.35, color=LEMON),
-       cat(-0.4, 1.1)],
-      [tap("Pillar"), tap("Cushion", 0.5), tap("Gift"), tap("Book"), tap("Base", 0.4)],
-      [tap("Bomb")])
+_shelf32 = plank("Shelf", 0.55, 1.1, 1.7, 0.16, 1.0, 0.8)
+level(32, "The first bomb: it waits on a shelf that leans on the cat's seat. Take the shelf's post "
+          "and the bomb rolls away from the cat; lower the cat first and it rolls into the cat.",
+      [crate("Base", -0.65, 0, 1.0, 0.8, 1.0, 3), book("Seat", -0.65, 0.8, 1.0, 0.3, 1.0, 1.0, CORAL),
+       crate("Post", 1.3, 0, 0.4, 1.1, 1.0, 1.5, dark=True),
+       _shelf32, cradled_bomb("Bomb", _shelf32, 0.55, 1.26),
+       gift("Gift", -1.9, 0, 0.5, z=-0.9), pond("Pond", -2.0, 0.9, z=0.4),
+       cat(-0.6, 1.1)],
+      [tap("Gift"), tap("Post", 0.4), tap("Shelf", 0.9), tap("Seat", 0.5), tap("Base", 0.5)],
+      [tap("Seat"), tap("Base", 0.8)])
 
-level(33, "A tower of three under the cat, a bomb on each side shelf and a bridge on the left. "
-          "Bombs roll away to the back right once they reach the grass.",
-      [crate("Foot", 0.0, 0, 1.0, 0.6, mass=3), book("Middle", 0.0, 0.6, 0.8, 0.3, color=LAVENDER),
-       cushion("Top", 0.0, 0.9, 0.7, 0.3, color=MINT),
-       crate("Shelf", 0.85, 0, 0.5, 1.2, mass=2, dark=True), bomb("Bomb", 0.85, 1.2),
-       crate("BackShelf", 1.0, 0, 0.5, 0.7, mass=2, z=1.1), bomb("BackBomb", 1.0, 0.7, z=1.1)]
-      + bridge("", -1.7, 1.0, 0.8, lambda y: gift("Gift", -1.7, y, 0.6))
-      + [spikes("Spikes", 2.2, 0.8), cat(0.0, 1.2)],
-      [tap("Shelf"), tap("BackShelf", 0.7), tap("Gift", 0.5), tap("Plank"), tap("PostL"), tap("PostR"),
-       tap("Top"), tap("Middle"), tap("Foot", 0.4)],
-      [tap("Bomb")])
+_shelf33l = plank("ShelfL", -1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
+_shelf33r = plank("ShelfR", 1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
+level(33, "Two shelves lean on the cat's seat, a bomb on each. Let both bombs roll off the far "
+          "ends before the seat comes down, or one rolls back into the cat.",
+      [crate("Base", 0, 0, 1.0, 0.8, 1.0, 3), book("Seat", 0, 0.8, 1.0, 0.3, 1.0, 1.0, LAVENDER),
+       crate("PostL", -1.55, 0, 0.35, 1.1, 1.0, 1.5, dark=True),
+       crate("PostR", 1.55, 0, 0.35, 1.1, 1.0, 1.5),
+       _shelf33l, cradled_bomb("BombL", _shelf33l, -1.1, 1.26),
+       _shelf33r, cradled_bomb("BombR", _shelf33r, 1.1, 1.26),
+       cat(0, 1.1)],
+      [tap("PostR"), tap("PostL", 0.6), tap("ShelfR", 0.6), tap("ShelfL", 0.4), tap("Seat", 0.4),
+       tap("Base", 0.5)],
+      [tap("Seat"), tap("Base", 0.8)])
 
 level(35, "A bomb on a stand at the right of the cat's three-floor tower, a shelf with a gift "
           "beyond it, a pond on the left. Take the stand and the bomb drops and rolls away; "
