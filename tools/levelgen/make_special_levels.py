@@ -262,15 +262,16 @@ level(40, "Two bridges in a row: the cat waits on the left one over its post, a 
        tap("PostA", 0.5)],
       [tap("PostA")])
 
-level(34, "A tower of four books with a bomb on each side, a pond on the left and spikes on the right.",
-      [book("Book1", -0.3, 0, 1.0, 0.35, 1.0, 1.5, LAVENDER), book("Book2", -0.3, 0.35, 0.9, 0.35, 1.0, 1.2, MINT),
-       book("Book3", -0.3, 0.7, 0.8, 0.35, 1.0, 1.0, CORAL),
-       crate("StandR", 0.55, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("BombR", 0.55, 0.65)]
-      + bridge("Shelf", 1.5, 0.7, 0.7, lambda y: gift("Gift", 1.5, y, 0.5), post_w=0.3)
-      + [pond("Pond", -1.9, 1.0), spikes("Spikes", 2.35, 0.4), cat(-0.3, 1.05)],
-      [tap("StandR"), tap("Gift", 0.5), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
-       tap("Book3"), tap("Book2"), tap("Book1", 0.4)],
-      [tap("BombR")])
+_beam34 = plank("Beam", 0, 1.2, 2.8, 0.16, 1.0, 1.0)
+level(34, "A see-saw with the cat on one arm and a bomb on the other, both arms on props. Lift the "
+          "beam while both props stand; take the cat's prop early and the cat slides off.",
+      [crate("Fulcrum", 0.3, 0, 0.25, 1.2, 1.0, 2, dark=True),
+       crate("PropL", -1.15, 0, 0.5, 1.2, 1.0, 1.5), crate("PropR", 1.15, 0, 0.5, 1.2, 1.0, 1.5),
+       _beam34, cradled_bomb("Bomb", _beam34, 1.15, 1.36),
+       gift("Gift", 0, 0, 0.5, z=-1.1),
+       pond("Pond", -2.15, 0.8), spikes("Spikes", 2.2, 0.7), cat(-1.15, 1.36)],
+      [tap("Gift"), tap("Beam", 0.4), tap("Fulcrum", 0.6), tap("PropR", 0.4), tap("PropL", 0.6)],
+      [tap("PropL")])
 
 level(38, "A see-saw on props: the cat on the left end, a crate on the right. Lift the beam and both "
           "ends drop onto their props; take the weight first and the cat slides into the pond.",
