@@ -200,17 +200,22 @@ level(33, "Two shelves lean on the cat's seat, a bomb on each. Let both bombs ro
        tap("Base", 0.5)],
       [tap("Seat"), tap("Base", 0.8)])
 
-level(35, "A bomb on a stand at the right of the cat's three-floor tower, a shelf with a gift "
-          "beyond it, a pond on the left. Take the stand and the bomb drops and rolls away; "
-          "tapped, it throws the cat.",
-      [crate("Base", -0.9, 0, 0.8, 0.65, mass=3), book("Book", -0.9, 0.65, 0.8, 0.25, color=LEMON),
-       cushion("Seat", -0.9, 0.9, 0.7, 0.25, color=MINT),
-       crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75)]
-      + bridge("Shelf", 1.3, 1.0, 1.05, lambda y: gift("Gift", 1.3, y, 0.55))
-      + [pond("Pond", -2.2, 0.9), cat(-0.9, 1.15)],
-      [tap("Stand"), tap("Gift", 0.6), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
-       tap("Seat"), tap("Book", 0.4), tap("Base", 0.4)],
-      [tap("Bomb")])
+_shelf35l = plank("ShelfL", -1.05, 1.3, 1.4, 0.16, 1.0, 0.8)
+_shelf35r = plank("ShelfR", 1.05, 1.3, 1.4, 0.16, 1.0, 0.8)
+level(35, "A tall tower of three with a shelf leaning on its top from each side, a bomb on each. "
+          "Any floor of the tower taken before both shelves have tipped away lets a bomb roll "
+          "back into the cat.",
+      [crate("Base", 0, 0, 1.0, 0.6, 1.0, 3), book("Middle", 0, 0.6, 1.0, 0.4, 1.0, 1.2, CORAL),
+       book("Seat", 0, 1.0, 1.0, 0.3, 1.0, 1.0, LEMON),
+       crate("BlockL", -1.55, 0, 0.45, 0.5, 1.0, 1.5, dark=True),
+       crate("PostL", -1.55, 0.5, 0.3, 0.8, 1.0, 1.2),
+       crate("PostR", 1.55, 0, 0.3, 1.3, 1.0, 1.5, dark=True),
+       _shelf35l, cradled_bomb("BombL", _shelf35l, -1.1, 1.46),
+       _shelf35r, cradled_bomb("BombR", _shelf35r, 1.1, 1.46),
+       spikes("Spikes", 0, 1.2, z=-1.4, d=0.8), cat(0, 1.3)],
+      [tap("PostR"), tap("PostL", 0.6), tap("ShelfR", 0.5), tap("ShelfL", 0.4), tap("BlockL", 0.3),
+       tap("Seat", 0.3), tap("Middle", 0.5), tap("Base", 0.5)],
+      [tap("Middle")])
 
 level(41, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
           "Open the arch, then lower the cat one floor at a time.",
