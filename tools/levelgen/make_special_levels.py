@@ -244,16 +244,17 @@ level(39, "Mirror of the fire bridge with a bomb: the cat over the right post, a
       [tap("Stand"), tap("Cushion", 0.4), tap("Board", 0.3), tap("PostL", 0.5), tap("PostR", 0.5)],
       [tap("Bomb")])
 
-level(37, "A narrow tower between two braziers, a bomb at its side and a row of standing books. "
-          "Bring the cat straight down; a blast pushes it into the flames.",
-      [crate("Foot", 0, 0, 0.8, 0.5, 1.0, 3), barrel("Drum", 0, 0.5, 0.75, 0.6),
-       book("Cap", 0, 1.1, 0.75, 0.2, color=MINT), fire("FireL", -0.95), spikes("Spikes", 1.6, 0.8, z=-0.5),
-       crate("Stand", 0.8, 0, 0.5, 0.9, 0.7, 2, z=0.55), bomb("Bomb", 0.8, 0.9, z=0.5)]
-      + dominoes("Book", -2.3, 3, 0.35, 0.9)
-      + [cat(0, 1.3)],
-      [tap("Stand"), tap("Book1", 0.5), tap("Book2"), tap("Book3"), tap("Cap", 0.4), tap("Drum", 0.4),
-       tap("Foot", 0.5)],
-      [tap("Bomb")])
+_shelf37 = plank("Shelf", -0.76, 1.1, 1.68, 0.16, 1.0, 0.8)
+level(37, "A bomb on a shelf that leans on the cat's seat, its far end over a brazier. Lift the "
+          "shelf and the bomb drops to the grass; take its post and it rolls into the flames and "
+          "blows the cat off; lower the cat first and it rolls into the cat.",
+      [crate("Base", 0.4, 0, 1.0, 0.8, 1.0, 3), book("Seat", 0.4, 0.8, 1.0, 0.3, 1.0, 1.0, MINT),
+       crate("Post", -1.38, 0, 0.4, 1.1, 1.0, 1.5, dark=True),
+       _shelf37, cradled_bomb("Bomb", _shelf37, -0.7, 1.26),
+       fire("Fire", -2.12, z=0.1), gift("Gift", 1.65, 0, 0.55, z=-0.5),
+       spikes("Spikes", 1.6, 0.8, z=0.8, d=0.9), cat(0.4, 1.1)],
+      [tap("Gift"), tap("Shelf", 0.4), tap("Post", 1.2), tap("Seat", 0.4), tap("Base", 0.5)],
+      [tap("Post")])
 
 level(40, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
           "join and spikes beyond the right end.",
