@@ -279,14 +279,20 @@ level(34, "A see-saw with the cat on one arm and a bomb on the other, both arms 
       [tap("Gift"), tap("Beam", 0.4), tap("Fulcrum", 0.6), tap("PropR", 0.4), tap("PropL", 0.6)],
       [tap("PropL")])
 
-level(38, "A see-saw on props: the cat on the left end, a crate on the right. Lift the beam and both "
-          "ends drop onto their props; take the weight first and the cat slides into the pond.",
-      [crate("Fulcrum", 0, 0, 0.4, 0.7, 1.0, 2, dark=True), crate("PropL", -1.1, 0, 0.6, 0.7, 1.0, 1.5),
-       crate("PropR", 1.1, 0, 0.6, 0.7, 1.0, 1.5), plank("Beam", 0, 0.7, 2.8, 0.16, 1.0, 1.0),
-       crate("Stand", -1.85, 0.05, 0.4, 0.41, 0.6, 1.5, dark=True, z=0.35), bomb("Bomb", -1.85, 0.46, z=0.35),
-       crate("Weight", 1.1, 0.86, 0.6, 0.6, 1.0, 2.0), pond("Pond", -2.15, 0.7), cat(-1.05, 0.86)],
-      [tap("Stand"), tap("Beam", 0.6), tap("Weight", 0.4), tap("Fulcrum"), tap("PropR"), tap("PropL", 0.5)],
-      [tap("PropL"), tap("Weight")])
+_shelf38l = plank("ShelfL", -0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
+_shelf38r = plank("ShelfR", 0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
+level(38, "A brazier under the far end of each bomb shelf round the cat's low tower: lift both "
+          "shelves so their bombs drop clear before the cat comes down; a post taken first rolls "
+          "its bomb into the flames.",
+      [crate("Base", 0, 0, 1.0, 0.55, 1.0, 3), cushion("Seat", 0, 0.55, 1.0, 0.4, 1.0, 0.8, CORAL),
+       crate("PostL", -1.45, 0, 0.34, 0.95, 1.0, 1.5),
+       crate("PostR", 1.45, 0, 0.34, 0.95, 1.0, 1.5, dark=True),
+       _shelf38l, cradled_bomb("BombL", _shelf38l, -1.02, 1.11),
+       _shelf38r, cradled_bomb("BombR", _shelf38r, 1.02, 1.11),
+       fire("FireL", -2.2, z=-0.2), fire("FireR", 2.2, z=-0.2), cat(0, 0.95)],
+      [tap("ShelfL"), tap("ShelfR", 0.5), tap("PostL", 1.0), tap("PostR", 0.4), tap("Seat", 0.4),
+       tap("Base", 0.5)],
+      [tap("PostL")])
 
 level(42, "The first ice: a bomb sits beside the cat and the grass it would roll across holds a "
           "brazier. Drop the ice into the flames first, then let the bomb go.",
