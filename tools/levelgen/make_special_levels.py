@@ -176,14 +176,17 @@ def level(index, comment, pieces, win, lose):
 # --- page 3 -----------------------------------------------------------------------------------
 
 _shelf32 = plank("Shelf", 0.55, 1.1, 1.7, 0.16, 1.0, 0.8)
-level(32, "The first bomb: it waits on a shelf that leans on the cat's seat. Take the shelf's post "
-          "and the bomb rolls away from the cat; lower the cat first and it rolls into the cat.",
+level(32, "The first bomb: it waits on a shelf that leans on the cat's seat. Take the shelf, or its "
+          "post and then the stool, and the bomb rolls away; lower the cat first and the bomb "
+          "rolls into it.",
       [crate("Base", -0.65, 0, 1.0, 0.8, 1.0, 3), book("Seat", -0.65, 0.8, 1.0, 0.3, 1.0, 1.0, CORAL),
-       crate("Post", 1.3, 0, 0.4, 1.1, 1.0, 1.5, dark=True),
-       _shelf32, cradled_bomb("Bomb", _shelf32, 0.55, 1.26),
+       crate("Post", 1.32, 0, 0.4, 1.1, 1.0, 1.5, dark=True),
+       crate("Stool", 0.92, 0, 0.3, 0.98, 0.8, 1.0),
+       _shelf32, cradled_bomb("Bomb", _shelf32, 0.35, 1.26),
        gift("Gift", -1.9, 0, 0.5, z=-0.9), pond("Pond", -2.0, 0.9, z=0.4),
        cat(-0.6, 1.1)],
-      [tap("Gift"), tap("Post", 0.4), tap("Shelf", 0.9), tap("Seat", 0.5), tap("Base", 0.5)],
+      [tap("Gift"), tap("Shelf", 0.4), tap("Post", 0.6), tap("Stool", 0.4), tap("Seat", 0.4),
+       tap("Base", 0.5)],
       [tap("Seat"), tap("Base", 0.8)])
 
 _shelf33l = plank("ShelfL", -1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
