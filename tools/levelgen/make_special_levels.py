@@ -274,7 +274,7 @@ level(40, "Two bridges in a row: the cat waits on the left one over its post, a 
 _beam34 = plank("Beam", 0, 1.2, 2.8, 0.16, 1.0, 1.0)
 level(34, "A see-saw with the cat on one arm and a bomb on the other, both arms on props. Lift the "
           "beam while both props stand; take the cat's prop early and the cat slides off.",
-      [crate("Fulcrum", 0.3, 0, 0.25, 1.2, 1.0, 2, dark=True),
+      [crate("Fulcrum", 0.55, 0, 0.25, 1.2, 1.0, 2, dark=True),
        crate("PropL", -1.15, 0, 0.5, 1.2, 1.0, 1.5), crate("PropR", 1.15, 0, 0.5, 1.2, 1.0, 1.5),
        _beam34, cradled_bomb("Bomb", _beam34, 1.15, 1.36),
        gift("Gift", 0, 0, 0.5, z=-1.1),
