@@ -175,39 +175,50 @@ def level(index, comment, pieces, win, lose):
 
 # --- page 3 -----------------------------------------------------------------------------------
 
-_pillar = crate("Pillar", 0.42, 0, 0.6, 1.1, mass=2, dark=True)
-level(32, "The first bomb: it rests on a pillar right beside the cat. Drop it to the grass and let "
-          "it roll away before bringing the cat down.",
-      [crate("Base", -0.4, 0, 0.7, 0.8, mass=3), book("Book", -0.4, 0.8, 0.7, 0.3, color=CORAL),
-       _pillar, cradled_bomb("Bomb", _pillar, 0.42, 1.1),
-       gift("Gift", -1.5, 0, 0.7), cushion("Cushion", -1.5, 0.7, 0.7, 0.35, color=LEMON),
-       cat(-0.4, 1.1)],
-      [tap("Pillar"), tap("Cushion", 0.5), tap("Gift"), tap("Book"), tap("Base", 0.4)],
-      [tap("Bomb")])
+_shelf32 = plank("Shelf", 0.55, 1.1, 1.7, 0.16, 1.0, 0.8)
+level(32, "The first bomb: it waits on a shelf that leans on the cat's seat. Take the shelf, or its "
+          "post and then the stool, and the bomb rolls away; lower the cat first and the bomb "
+          "rolls into it.",
+      [crate("Base", -0.65, 0, 1.0, 0.8, 1.0, 3), book("Seat", -0.65, 0.8, 1.0, 0.3, 1.0, 1.0, CORAL),
+       crate("Post", 1.32, 0, 0.4, 1.1, 1.0, 1.5, dark=True),
+       crate("Stool", 0.92, 0, 0.3, 0.98, 0.8, 1.0),
+       _shelf32, cradled_bomb("Bomb", _shelf32, 0.35, 1.26),
+       gift("Gift", -1.9, 0, 0.5, z=-0.9), pond("Pond", -2.0, 0.9, z=0.4),
+       cat(-0.6, 1.1)],
+      [tap("Gift"), tap("Shelf", 0.4), tap("Post", 0.6), tap("Stool", 0.4), tap("Seat", 0.4),
+       tap("Base", 0.5)],
+      [tap("Seat"), tap("Base", 0.8)])
 
-level(33, "A tower of three under the cat, a bomb on each side shelf and a bridge on the left. "
-          "Bombs roll away to the back right once they reach the grass.",
-      [crate("Foot", 0.0, 0, 1.0, 0.6, mass=3), book("Middle", 0.0, 0.6, 0.8, 0.3, color=LAVENDER),
-       cushion("Top", 0.0, 0.9, 0.7, 0.3, color=MINT),
-       crate("Shelf", 0.85, 0, 0.5, 1.2, mass=2, dark=True), bomb("Bomb", 0.85, 1.2),
-       crate("BackShelf", 1.0, 0, 0.5, 0.7, mass=2, z=1.1), bomb("BackBomb", 1.0, 0.7, z=1.1)]
-      + bridge("", -1.7, 1.0, 0.8, lambda y: gift("Gift", -1.7, y, 0.6))
-      + [spikes("Spikes", 2.2, 0.8), cat(0.0, 1.2)],
-      [tap("Shelf"), tap("BackShelf", 0.7), tap("Gift", 0.5), tap("Plank"), tap("PostL"), tap("PostR"),
-       tap("Top"), tap("Middle"), tap("Foot", 0.4)],
-      [tap("Bomb")])
+_shelf33l = plank("ShelfL", -1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
+_shelf33r = plank("ShelfR", 1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
+level(33, "Two shelves lean on the cat's seat, a bomb on each. Let both bombs roll off the far "
+          "ends before the seat comes down, or one rolls back into the cat.",
+      [crate("Base", 0, 0, 1.0, 0.8, 1.0, 3), book("Seat", 0, 0.8, 1.0, 0.3, 1.0, 1.0, LAVENDER),
+       crate("PostL", -1.55, 0, 0.35, 1.1, 1.0, 1.5, dark=True),
+       crate("PostR", 1.55, 0, 0.35, 1.1, 1.0, 1.5),
+       _shelf33l, cradled_bomb("BombL", _shelf33l, -1.1, 1.26),
+       _shelf33r, cradled_bomb("BombR", _shelf33r, 1.1, 1.26),
+       cat(0, 1.1)],
+      [tap("PostR"), tap("PostL", 0.6), tap("ShelfR", 0.6), tap("ShelfL", 0.4), tap("Seat", 0.4),
+       tap("Base", 0.5)],
+      [tap("Seat"), tap("Base", 0.8)])
 
-level(35, "A bomb on a stand at the right of the cat's three-floor tower, a shelf with a gift "
-          "beyond it, a pond on the left. Take the stand and the bomb drops and rolls away; "
-          "tapped, it throws the cat.",
-      [crate("Base", -0.9, 0, 0.8, 0.65, mass=3), book("Book", -0.9, 0.65, 0.8, 0.25, color=LEMON),
-       cushion("Seat", -0.9, 0.9, 0.7, 0.25, color=MINT),
-       crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75)]
-      + bridge("Shelf", 1.3, 1.0, 1.05, lambda y: gift("Gift", 1.3, y, 0.55))
-      + [pond("Pond", -2.2, 0.9), cat(-0.9, 1.15)],
-      [tap("Stand"), tap("Gift", 0.6), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
-       tap("Seat"), tap("Book", 0.4), tap("Base", 0.4)],
-      [tap("Bomb")])
+_shelf35l = plank("ShelfL", -1.05, 1.3, 1.4, 0.16, 1.0, 0.8)
+_shelf35r = plank("ShelfR", 1.05, 1.3, 1.4, 0.16, 1.0, 0.8)
+level(35, "A tall tower of three with a shelf leaning on its top from each side, a bomb on each. "
+          "Any floor of the tower taken before both shelves have tipped away lets a bomb roll "
+          "back into the cat.",
+      [crate("Base", 0, 0, 1.0, 0.6, 1.0, 3), book("Middle", 0, 0.6, 1.0, 0.4, 1.0, 1.2, CORAL),
+       book("Seat", 0, 1.0, 1.0, 0.3, 1.0, 1.0, LEMON),
+       crate("BlockL", -1.55, 0, 0.45, 0.5, 1.0, 1.5, dark=True),
+       crate("PostL", -1.55, 0.5, 0.3, 0.8, 1.0, 1.2),
+       crate("PostR", 1.55, 0, 0.3, 1.3, 1.0, 1.5, dark=True),
+       _shelf35l, cradled_bomb("BombL", _shelf35l, -1.1, 1.46),
+       _shelf35r, cradled_bomb("BombR", _shelf35r, 1.1, 1.46),
+       spikes("Spikes", 0, 1.2, z=-1.4, d=0.8), cat(0, 1.3)],
+      [tap("PostR"), tap("PostL", 0.6), tap("ShelfR", 0.5), tap("ShelfL", 0.4), tap("BlockL", 0.3),
+       tap("Seat", 0.3), tap("Middle", 0.5), tap("Base", 0.5)],
+      [tap("Middle")])
 
 level(41, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
           "Open the arch, then lower the cat one floor at a time.",
@@ -236,16 +247,17 @@ level(39, "Mirror of the fire bridge with a bomb: the cat over the right post, a
       [tap("Stand"), tap("Cushion", 0.4), tap("Board", 0.3), tap("PostL", 0.5), tap("PostR", 0.5)],
       [tap("Bomb")])
 
-level(37, "A narrow tower between two braziers, a bomb at its side and a row of standing books. "
-          "Bring the cat straight down; a blast pushes it into the flames.",
-      [crate("Foot", 0, 0, 0.8, 0.5, 1.0, 3), barrel("Drum", 0, 0.5, 0.75, 0.6),
-       book("Cap", 0, 1.1, 0.75, 0.2, color=MINT), fire("FireL", -0.95), spikes("Spikes", 1.6, 0.8, z=-0.5),
-       crate("Stand", 0.8, 0, 0.5, 0.9, 0.7, 2, z=0.55), bomb("Bomb", 0.8, 0.9, z=0.5)]
-      + dominoes("Book", -2.3, 3, 0.35, 0.9)
-      + [cat(0, 1.3)],
-      [tap("Stand"), tap("Book1", 0.5), tap("Book2"), tap("Book3"), tap("Cap", 0.4), tap("Drum", 0.4),
-       tap("Foot", 0.5)],
-      [tap("Bomb")])
+_shelf37 = plank("Shelf", -0.76, 1.1, 1.68, 0.16, 1.0, 0.8)
+level(37, "A bomb on a shelf that leans on the cat's seat, its far end over a brazier. Lift the "
+          "shelf and the bomb drops to the grass; take its post and it rolls into the flames and "
+          "blows the cat off; lower the cat first and it rolls into the cat.",
+      [crate("Base", 0.4, 0, 1.0, 0.8, 1.0, 3), book("Seat", 0.4, 0.8, 1.0, 0.3, 1.0, 1.0, MINT),
+       crate("Post", -1.38, 0, 0.4, 1.1, 1.0, 1.5, dark=True),
+       _shelf37, cradled_bomb("Bomb", _shelf37, -0.7, 1.26),
+       fire("Fire", -2.12, z=0.1), gift("Gift", 1.65, 0, 0.55, z=-0.5),
+       spikes("Spikes", 1.6, 0.8, z=0.8, d=0.9), cat(0.4, 1.1)],
+      [tap("Gift"), tap("Shelf", 0.4), tap("Post", 1.2), tap("Seat", 0.4), tap("Base", 0.5)],
+      [tap("Post")])
 
 level(40, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
           "join and spikes beyond the right end.",
@@ -259,24 +271,31 @@ level(40, "Two bridges in a row: the cat waits on the left one over its post, a 
        tap("PostA", 0.5)],
       [tap("PostA")])
 
-level(34, "A tower of four books with a bomb on each side, a pond on the left and spikes on the right.",
-      [book("Book1", -0.3, 0, 1.0, 0.35, 1.0, 1.5, LAVENDER), book("Book2", -0.3, 0.35, 0.9, 0.35, 1.0, 1.2, MINT),
-       book("Book3", -0.3, 0.7, 0.8, 0.35, 1.0, 1.0, CORAL),
-       crate("StandR", 0.55, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("BombR", 0.55, 0.65)]
-      + bridge("Shelf", 1.5, 0.7, 0.7, lambda y: gift("Gift", 1.5, y, 0.5), post_w=0.3)
-      + [pond("Pond", -1.9, 1.0), spikes("Spikes", 2.35, 0.4), cat(-0.3, 1.05)],
-      [tap("StandR"), tap("Gift", 0.5), tap("ShelfPlank"), tap("ShelfPostL"), tap("ShelfPostR"),
-       tap("Book3"), tap("Book2"), tap("Book1", 0.4)],
-      [tap("BombR")])
+_beam34 = plank("Beam", 0, 1.2, 2.8, 0.16, 1.0, 1.0)
+level(34, "A see-saw with the cat on one arm and a bomb on the other, both arms on props. Lift the "
+          "beam while both props stand; take the cat's prop early and the cat slides off.",
+      [crate("Fulcrum", 0.55, 0, 0.25, 1.2, 1.0, 2, dark=True),
+       crate("PropL", -1.15, 0, 0.5, 1.2, 1.0, 1.5), crate("PropR", 1.15, 0, 0.5, 1.2, 1.0, 1.5),
+       _beam34, cradled_bomb("Bomb", _beam34, 1.15, 1.36),
+       gift("Gift", 0, 0, 0.5, z=-1.1),
+       pond("Pond", -2.15, 0.8), spikes("Spikes", 2.2, 0.7), cat(-1.15, 1.36)],
+      [tap("Gift"), tap("Beam", 0.4), tap("Fulcrum", 0.6), tap("PropR", 0.4), tap("PropL", 0.6)],
+      [tap("PropL")])
 
-level(38, "A see-saw on props: the cat on the left end, a crate on the right. Lift the beam and both "
-          "ends drop onto their props; take the weight first and the cat slides into the pond.",
-      [crate("Fulcrum", 0, 0, 0.4, 0.7, 1.0, 2, dark=True), crate("PropL", -1.1, 0, 0.6, 0.7, 1.0, 1.5),
-       crate("PropR", 1.1, 0, 0.6, 0.7, 1.0, 1.5), plank("Beam", 0, 0.7, 2.8, 0.16, 1.0, 1.0),
-       crate("Stand", -1.85, 0.05, 0.4, 0.41, 0.6, 1.5, dark=True, z=0.35), bomb("Bomb", -1.85, 0.46, z=0.35),
-       crate("Weight", 1.1, 0.86, 0.6, 0.6, 1.0, 2.0), pond("Pond", -2.15, 0.7), cat(-1.05, 0.86)],
-      [tap("Stand"), tap("Beam", 0.6), tap("Weight", 0.4), tap("Fulcrum"), tap("PropR"), tap("PropL", 0.5)],
-      [tap("PropL"), tap("Weight")])
+_shelf38l = plank("ShelfL", -0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
+_shelf38r = plank("ShelfR", 0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
+level(38, "A brazier under the far end of each bomb shelf round the cat's low tower: lift both "
+          "shelves so their bombs drop clear before the cat comes down; a post taken first rolls "
+          "its bomb into the flames.",
+      [crate("Base", 0, 0, 1.0, 0.55, 1.0, 3), cushion("Seat", 0, 0.55, 1.0, 0.4, 1.0, 0.8, CORAL),
+       crate("PostL", -1.45, 0, 0.34, 0.95, 1.0, 1.5),
+       crate("PostR", 1.45, 0, 0.34, 0.95, 1.0, 1.5, dark=True),
+       _shelf38l, cradled_bomb("BombL", _shelf38l, -1.02, 1.11),
+       _shelf38r, cradled_bomb("BombR", _shelf38r, 1.02, 1.11),
+       fire("FireL", -2.2, z=-0.2), fire("FireR", 2.2, z=-0.2), cat(0, 0.95)],
+      [tap("ShelfL"), tap("ShelfR", 0.5), tap("PostL", 1.0), tap("PostR", 0.4), tap("Seat", 0.4),
+       tap("Base", 0.5)],
+      [tap("PostL")])
 
 level(42, "The first ice: a bomb sits beside the cat and the grass it would roll across holds a "
           "brazier. Drop the ice into the flames first, then let the bomb go.",
