@@ -358,15 +358,15 @@ level(50, "Shelves: two floors between tall posts, a block under the lower floor
        tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
       [tap("PostL")])
 
-level(48, "A row of standing books leads from the cat's tower to a bomb at the end, and a brazier "
-          "burns behind. Take the books one by one; a bomb tapped here throws the cat.",
-      [crate("Foot", -1.3, 0, 0.9, 0.8, 1.0, 3), cushion("Seat", -1.3, 0.8, 0.8, 0.3, color=LEMON),
-       crate("Stand", -0.45, 0, 0.5, 0.7, 1.0, 2, dark=True), bomb("Bomb", -0.45, 0.7)]
-      + dominoes("Domino", 0.2, 5, 0.38, 0.9)
-      + [fire("Fire", 0.9, z=1.3), pond("Pond", -1.3, 1.6, z=-1.6, d=0.7), cat(-1.3, 1.1)],
-      [tap("Stand"), tap("Domino5", 0.6), tap("Domino4"), tap("Domino3"), tap("Domino2"),
-       tap("Domino1"), tap("Seat"), tap("Foot", 0.4)],
-      [tap("Bomb")])
+level(48, "The cat's little tower stands in a lit brazier, its ice on a lid in the same bowl. Drop "
+          "the ice first: the fire goes out, the tower sinks to the grass, and only then take it "
+          "down; any floor taken before puts the cat in the flames.",
+      [fire("Fire", 0), crate("Block", -0.2, 0.5, 0.5, 0.6, 0.9, 2, dark=True),
+       book("Book", -0.2, 1.1, 0.6, 0.25, 1.0, 1.0, CORAL),
+       crate("Lid", 0.3, 0.5, 0.25, 0.8, 0.4, 0.5), ice("Ice", 0.3, 1.3, 0.25, 0.5),
+       gift("Gift", 1.6, 0, 0.55, z=-0.6), spikes("Spikes", -1.7, 0.9, d=1.2), cat(-0.2, 1.35)],
+      [tap("Lid"), tap("Ice", 0.8), tap("Gift", 0.4), tap("Book", 0.5), tap("Block", 0.5)],
+      [tap("Book")])
 
 level(51, "The first question cube: it brings back the item taken last, in the cube's own place. "
           "A bomb sits at the cat's side; the cube waits on the grass.",
@@ -378,15 +378,19 @@ level(51, "The first question cube: it brings back the item taken last, in the c
        tap("Base", 0.4)],
       [tap("Bomb")])
 
-_rock52 = rock("Rock", 0.6, 1.1, 2.2, 1.5)
-level(52, "The cat on a rock with two bombs beside it, books on the rock, a question cube on the "
-          "grass and the ring to ride down.",
-      [_rock52, cradled_bomb("Bomb", _rock52, -0.02, 1.1, z=-0.42),
-       cradled_bomb("BackBomb", _rock52, -0.02, 1.1, z=0.42), spikes("Spikes", 0.6, 2.4, z=-1.3, d=0.6),
-       book("BookA", 1.25, 1.1, 0.35, 0.3, 0.8, 0.6, MINT), book("BookB", 1.25, 1.4, 0.3, 0.25, 0.7, 0.5, CORAL),
-       qcube("QuestionCube", -1.6, 0, z=0.3), mover("Mover", -1.5, 0, z=-1.2), cat(0.75, 1.1)],
-      [tap("BookB"), tap("QuestionCube", 0.4), tap("BookB", 0.5), tap("BookA"), tap("Mover", 0.4)],
-      [tap("Bomb")])
+_rock52 = rock("Rock", -1.1, 1.3, 1.5, 1.3)
+level(52, "The cat on a rock in the pond; its ring waits in a lit brazier under the question cube, "
+          "and the ice lies far off on the grass. Take the ice, let the cube bring it back into the "
+          "flames, then ride the ring down.",
+      [pond("Pond", -1.1, 2.0, d=1.9), _rock52, book("Book", -0.6, 1.3, 0.4, 0.3, 0.8, 0.6, MINT),
+       special("Fire", "Fire", 1.0, 0.25, extra={"set": [{"path": "", "type": "Rigidbody", "mass": 4}]}),
+       mover("Mover", 1.0, 0.5),
+       special("QuestionCube", "QuestionCube", 1.0, 1.11,
+               extra={"set": [{"path": "", "type": "Rigidbody", "mass": 0.6}]}),
+       ice("Ice", 2.0, 0, 0.45, z=1.2), gift("Gift", 0.4, 0, 0.5, z=-1.4), cat(-1.3, 1.3)],
+      [tap("Book"), tap("Gift", 0.4), tap("Ice", 0.4), tap("QuestionCube", 0.5), tap("Ice", 1.0),
+       tap("Mover", 0.6)],
+      [tap("Mover")])
 
 _board53 = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
 level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, its ice on a lid, and a "
