@@ -368,14 +368,15 @@ level(48, "The cat's little tower stands in a lit brazier, its ice on a lid in t
       [tap("Lid"), tap("Ice", 0.8), tap("Gift", 0.4), tap("Book", 0.5), tap("Block", 0.5)],
       [tap("Book")])
 
-level(51, "The first question cube: it brings back the item taken last, in the cube's own place. "
-          "A bomb sits at the cat's side; the cube waits on the grass.",
-      [crate("Base", 0.3, 0, 0.8, 0.75, 1.0, 3), book("Book", 0.3, 0.75, 0.8, 0.3, color=LAVENDER),
-       crate("Stand", 1.15, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("Bomb", 1.15, 0.65),
-       gift("Gift", -0.7, 0, 0.6), qcube("QuestionCube", -1.7, 0, z=-0.4),
-       spikes("Spikes", -1.2, 1.8, z=1.5, d=0.6), cat(0.3, 1.05)],
-      [tap("Gift"), tap("QuestionCube", 0.4), tap("Gift", 0.5), tap("Stand"), tap("Book", 0.5),
-       tap("Base", 0.4)],
+_rock51 = rock("Rock", -0.8, 1.2, 2.6, 1.8)
+level(51, "The first question cube: it brings back the item taken last, in the cube's own place. The "
+          "cat's ring lies on the cat's own rock in the pond, by a bomb, and carries it nowhere: use "
+          "it, then let the cube on the grass bring it back down there.",
+      [pond("Pond", -0.8, 3.2, d=2.4), _rock51, mover("Mover", 0.0, 1.2, z=-0.45),
+       cradled_bomb("Bomb", _rock51, -0.8, 1.2, z=0.5),
+       qcube("QuestionCube", 1.75, 0, z=0.2), gift("Gift", 1.3, 0, 0.5, z=-1.6),
+       book("Book", 1.2, 0, 0.5, 0.3, 0.7, 0.8, LEMON, z=1.6), cat(-1.6, 1.2, z=-0.1)],
+      [tap("Gift"), tap("Book", 0.4), tap("Mover", 0.4), tap("QuestionCube", 0.6), tap("Mover", 0.9)],
       [tap("Bomb")])
 
 _rock52 = rock("Rock", -1.1, 1.3, 1.5, 1.3)
@@ -422,15 +423,16 @@ def star_bridge(left_post, hazard, right_post=None):
 STAR_BRIDGE_WIN = [tap("Board"), tap("PostR", 0.5)]
 
 
+_beam54 = plank("Beam", 0.4, 1.0, 2.6, 0.16, 1.0, 1.0)
 level(54, "The first star: it clears everything within reach in one go, bombs included, without a "
-          "blast. Two bombs guard the cat's tower; take the far gift, then let the star sweep.",
-      [crate("Base", 0, 0, 0.8, 0.6, 1.0, 3), book("Book", 0, 0.6, 0.8, 0.3, color=CORAL),
-       crate("StandR", 0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 0.8, 0.5),
-       crate("StandL", -0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.8, 0.5),
-       crate("StarStand", 0, 0, 0.5, 0.35, 0.5, 1, z=-1.0), star("Star", 0, 0.35, z=-1.0),
-       gift("Gift", 1.9, 0, 0.6, z=0.4), spikes("Spikes", -1.9, 0.9), cat(0, 0.9)],
-      [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
-      [tap("BombL")])
+          "blast. The cat waits at the end of a cantilever with a bomb beside it and the weight on "
+          "the short arm over a block; the star at the post's foot sweeps them all together, and the cat drops straight.",
+      [crate("Post", 0, 0, 0.6, 1.0, 1.0, 3, dark=True), _beam54,
+       crate("Weight", -0.6, 1.16, 0.5, 0.5, 1.0, 4), cradled_bomb("Bomb", _beam54, 0.4, 1.16),
+       crate("Block", -0.6, 0, 0.5, 0.5, 1.0, 2), star("Star", 0, 0, z=-1.1),
+       gift("Gift", -1.8, 0, 0.55, z=0.6), spikes("Spikes", 2.0, 0.6), cat(1.2, 1.16)],
+      [tap("Gift"), tap("Star", 0.5)],
+      [tap("Weight")])
 
 level(59, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
           "board and a brazier where the cat would land if the board tipped. The star at the post's "
@@ -449,19 +451,19 @@ level(57, "Star and clock: a tall bridge on two stacked crates, the cat over the
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5)] + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Star")])
 
-_rock57 = rock("Rock", 0, 1.0, 2.8, 2.6, z=-0.3)
-level(55, "Star and mover: the cat on a rock among four bombs, a star at the rock's front edge and "
-          "the ring on the grass. The star sweeps the front pair only; the back pair stays until the "
-          "cat rides away.",
-      [spikes("Spikes", 0, 3.0, z=1.6, d=0.6), _rock57,
-       cradled_bomb("BombL", _rock57, -0.75, 1.0, z=-0.35),
-       cradled_bomb("BombR", _rock57, 0.75, 1.0, z=-0.35),
-       cradled_bomb("BackBombL", _rock57, -0.72, 1.0, z=0.55),
-       cradled_bomb("BackBombR", _rock57, 0.72, 1.0, z=0.55), star("Star", 0, 1.0, z=-1.35),
-       book("Book", -1.15, 1.0, 0.35, 0.3, 0.8, 0.6, LAVENDER, z=-1.15), gift("Gift", 1.9, 0, 0.5, z=0.3),
-       mover("Mover", 2.0, 0, z=-1.25), cat(0, 1.0)],
-      [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
-      [tap("BombL")])
+_perch55l = rock("PerchL", 0.15, 0.25, 0.6, 0.8)
+_perch55r = rock("PerchR", 1.85, 0.25, 0.6, 0.8)
+level(55, "The cat on a rock in the spikes; its ring lies between two bombs on low stones, and a "
+          "star waits on a high shelf right above it. From up there the star sweeps the bombs and "
+          "spares the ring; let it fall first and it takes the ring too.",
+      [spikes("Spikes", -1.4, 1.7, d=1.8), rock("Rock", -1.4, 1.4, 1.1, 1.1),
+       book("Book", -1.02, 1.4, 0.3, 0.3, 0.8, 0.6, CORAL),
+       mover("Mover", 1.0, 0), _perch55l, cradled_bomb("BombL", _perch55l, 0.38, 0.25),
+       _perch55r, cradled_bomb("BombR", _perch55r, 1.62, 0.25),
+       crate("PostF", 1.0, 0, 0.5, 1.6, 0.3, 1.5, z=-1.0), crate("PostB", 1.0, 0, 0.5, 1.6, 0.3, 1.5, z=1.0),
+       plank("Shelf", 1.0, 1.6, 0.7, 0.16, 2.4, 1.0), star("Star", 1.0, 1.76), cat(-1.55, 1.4)],
+      [tap("Book"), tap("Star", 0.4), tap("Mover", 0.8)],
+      [tap("Mover")])
 
 level(56, "Star, ice and fire: the cat on a rock between two bombs, the ring on the grass beside a "
           "brazier with its ice on a lid. Put out the fire, sweep the bombs, ride down.",
