@@ -335,13 +335,14 @@ level(46, "A post in the pond with the cat and a bomb on it, a mover on the dock
       [tap("Bomb")])
 
 _rock48 = rock("Rock", -1.0, 1.3, 1.5, 1.1)
-level(49, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
-          "brazier. Put the fire out, lower the ring to the grass, then ride it down.",
+level(49, "Ice, fire and a mover: the cat on a rock with a bomb, its ring on the grass against a "
+          "brazier whose ice sits high on a tall lid. Take the lid and give the ice its time to "
+          "fall: ride too soon, or catch the ice on its way, and the cat lands in the flames.",
       [_rock48, cradled_bomb("Bomb", _rock48, -0.45, 1.3, z=-0.1),
-       fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.5, 0.8, 0.5, 0.8), ice("Ice", 1.1, 1.3, 0.45),
-       mover("Mover", 1.1, 0, z=-1.0),
+       fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.6, 1.2, 0.6, 1.5), ice("Ice", 1.1, 1.7, 0.4, 0.8),
+       mover("Mover", 1.1, 0, z=-1.0), gift("Gift", 0.1, 0, 0.5, z=1.0),
        spikes("Spikes", -1.0, 2.0, z=-1.3, d=0.6), cat(-1.3, 1.3)],
-      [tap("Lid"), tap("Ice", 0.9), tap("Mover", 0.6)],
+      [tap("Lid"), tap("Gift", 0.4), tap("Ice", 0.6), tap("Mover", 0.6)],
       [tap("Bomb")])
 
 
