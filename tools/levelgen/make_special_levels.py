@@ -354,13 +354,14 @@ level(46, "A post in the pond with the cat and a bomb on it, a mover on the dock
       [tap("Bomb")])
 
 _rock48 = rock("Rock", -1.0, 1.3, 1.5, 1.1)
-level(49, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
-          "brazier. Put the fire out, lower the ring to the grass, then ride it down.",
+level(49, "Ice, fire and a mover: the cat on a rock with a bomb, its ring on the grass against a "
+          "brazier whose ice sits high on a tall lid. Take the lid and give the ice its time to "
+          "fall: ride too soon, or catch the ice on its way, and the cat lands in the flames.",
       [_rock48, cradled_bomb("Bomb", _rock48, -0.45, 1.3, z=-0.1),
-       fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.5, 0.8, 0.5, 0.8), ice("Ice", 1.1, 1.3, 0.45),
-       mover("Mover", 1.1, 0, z=-1.0),
+       fire("Fire", 1.1), crate("Lid", 1.1, 0.5, 0.6, 1.2, 0.6, 1.5), ice("Ice", 1.1, 1.7, 0.4, 0.8),
+       mover("Mover", 1.1, 0, z=-1.0), gift("Gift", 0.1, 0, 0.5, z=1.0),
        spikes("Spikes", -1.0, 2.0, z=-1.3, d=0.6), cat(-1.3, 1.3)],
-      [tap("Lid"), tap("Ice", 0.9), tap("Mover", 0.6)],
+      [tap("Lid"), tap("Gift", 0.4), tap("Ice", 0.6), tap("Mover", 0.6)],
       [tap("Bomb")])
 
 
@@ -377,35 +378,40 @@ level(50, "Shelves: two floors between tall posts, a block under the lower floor
        tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
       [tap("PostL")])
 
-level(48, "A row of standing books leads from the cat's tower to a bomb at the end, and a brazier "
-          "burns behind. Take the books one by one; a bomb tapped here throws the cat.",
-      [crate("Foot", -1.3, 0, 0.9, 0.8, 1.0, 3), cushion("Seat", -1.3, 0.8, 0.8, 0.3, color=LEMON),
-       crate("Stand", -0.45, 0, 0.5, 0.7, 1.0, 2, dark=True), bomb("Bomb", -0.45, 0.7)]
-      + dominoes("Domino", 0.2, 5, 0.38, 0.9)
-      + [fire("Fire", 0.9, z=1.3), pond("Pond", -1.3, 1.6, z=-1.6, d=0.7), cat(-1.3, 1.1)],
-      [tap("Stand"), tap("Domino5", 0.6), tap("Domino4"), tap("Domino3"), tap("Domino2"),
-       tap("Domino1"), tap("Seat"), tap("Foot", 0.4)],
+level(48, "The cat's little tower stands in a lit brazier, its ice on a lid in the same bowl. Drop "
+          "the ice first: the fire goes out, the tower sinks to the grass, and only then take it "
+          "down; any floor taken before puts the cat in the flames.",
+      [fire("Fire", 0), crate("Block", -0.2, 0.5, 0.5, 0.6, 0.9, 2, dark=True),
+       book("Book", -0.2, 1.1, 0.6, 0.25, 1.0, 1.0, CORAL),
+       crate("Lid", 0.3, 0.5, 0.25, 0.8, 0.4, 0.5), ice("Ice", 0.3, 1.3, 0.25, 0.5),
+       gift("Gift", 1.6, 0, 0.55, z=-0.6), spikes("Spikes", -1.7, 0.9, d=1.2), cat(-0.2, 1.35)],
+      [tap("Lid"), tap("Ice", 0.8), tap("Gift", 0.4), tap("Book", 0.5), tap("Block", 0.5)],
+      [tap("Book")])
+
+_rock51 = rock("Rock", -0.8, 1.2, 2.6, 1.8)
+level(51, "The first question cube: it brings back the item taken last, in the cube's own place. The "
+          "cat's ring lies on the cat's own rock in the pond, by a bomb, and carries it nowhere: use "
+          "it, then let the cube on the grass bring it back down there.",
+      [pond("Pond", -0.8, 3.2, d=2.4), _rock51, mover("Mover", 0.0, 1.2, z=-0.45),
+       cradled_bomb("Bomb", _rock51, -0.8, 1.2, z=0.5),
+       qcube("QuestionCube", 1.75, 0, z=0.2), gift("Gift", 1.3, 0, 0.5, z=-1.6),
+       book("Book", 1.2, 0, 0.5, 0.3, 0.7, 0.8, LEMON, z=1.6), cat(-1.6, 1.2, z=-0.1)],
+      [tap("Gift"), tap("Book", 0.4), tap("Mover", 0.4), tap("QuestionCube", 0.6), tap("Mover", 0.9)],
       [tap("Bomb")])
 
-level(51, "The first question cube: it brings back the item taken last, in the cube's own place. "
-          "A bomb sits at the cat's side; the cube waits on the grass.",
-      [crate("Base", 0.3, 0, 0.8, 0.75, 1.0, 3), book("Book", 0.3, 0.75, 0.8, 0.3, color=LAVENDER),
-       crate("Stand", 1.15, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("Bomb", 1.15, 0.65),
-       gift("Gift", -0.7, 0, 0.6), qcube("QuestionCube", -1.7, 0, z=-0.4),
-       spikes("Spikes", -1.2, 1.8, z=1.5, d=0.6), cat(0.3, 1.05)],
-      [tap("Gift"), tap("QuestionCube", 0.4), tap("Gift", 0.5), tap("Stand"), tap("Book", 0.5),
-       tap("Base", 0.4)],
-      [tap("Bomb")])
-
-_rock52 = rock("Rock", 0.6, 1.1, 2.2, 1.5)
-level(52, "The cat on a rock with two bombs beside it, books on the rock, a question cube on the "
-          "grass and the ring to ride down.",
-      [_rock52, cradled_bomb("Bomb", _rock52, -0.02, 1.1, z=-0.42),
-       cradled_bomb("BackBomb", _rock52, -0.02, 1.1, z=0.42), spikes("Spikes", 0.6, 2.4, z=-1.3, d=0.6),
-       book("BookA", 1.25, 1.1, 0.35, 0.3, 0.8, 0.6, MINT), book("BookB", 1.25, 1.4, 0.3, 0.25, 0.7, 0.5, CORAL),
-       qcube("QuestionCube", -1.6, 0, z=0.3), mover("Mover", -1.5, 0, z=-1.2), cat(0.75, 1.1)],
-      [tap("BookB"), tap("QuestionCube", 0.4), tap("BookB", 0.5), tap("BookA"), tap("Mover", 0.4)],
-      [tap("Bomb")])
+_rock52 = rock("Rock", -1.1, 1.3, 1.5, 1.3)
+level(52, "The cat on a rock in the pond; its ring waits in a lit brazier under the question cube, "
+          "and the ice lies far off on the grass. Take the ice, let the cube bring it back into the "
+          "flames, then ride the ring down.",
+      [pond("Pond", -1.1, 2.0, d=1.9), _rock52, book("Book", -0.6, 1.3, 0.4, 0.3, 0.8, 0.6, MINT),
+       special("Fire", "Fire", 1.0, 0.25, extra={"set": [{"path": "", "type": "Rigidbody", "mass": 4}]}),
+       mover("Mover", 1.0, 0.5),
+       special("QuestionCube", "QuestionCube", 1.0, 1.11,
+               extra={"set": [{"path": "", "type": "Rigidbody", "mass": 0.6}]}),
+       ice("Ice", 2.0, 0, 0.45, z=1.2), gift("Gift", 0.4, 0, 0.5, z=-1.4), cat(-1.3, 1.3)],
+      [tap("Book"), tap("Gift", 0.4), tap("Ice", 0.4), tap("QuestionCube", 0.5), tap("Ice", 1.0),
+       tap("Mover", 0.6)],
+      [tap("Mover")])
 
 _board53 = plank("Board", -0.1, 1.7, 2.6, 0.16, 1.0, 1.0)
 level(53, "Question cube, fire and ice: a brazier under the cat's bridge end, its ice on a lid, and a "
@@ -437,15 +443,16 @@ def star_bridge(left_post, hazard, right_post=None):
 STAR_BRIDGE_WIN = [tap("Board"), tap("PostR", 0.5)]
 
 
+_beam54 = plank("Beam", 0.4, 1.0, 2.6, 0.16, 1.0, 1.0)
 level(54, "The first star: it clears everything within reach in one go, bombs included, without a "
-          "blast. Two bombs guard the cat's tower; take the far gift, then let the star sweep.",
-      [crate("Base", 0, 0, 0.8, 0.6, 1.0, 3), book("Book", 0, 0.6, 0.8, 0.3, color=CORAL),
-       crate("StandR", 0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombR", 0.8, 0.5),
-       crate("StandL", -0.8, 0, 0.45, 0.5, 1.0, 1.5, dark=True), bomb("BombL", -0.8, 0.5),
-       crate("StarStand", 0, 0, 0.5, 0.35, 0.5, 1, z=-1.0), star("Star", 0, 0.35, z=-1.0),
-       gift("Gift", 1.9, 0, 0.6, z=0.4), spikes("Spikes", -1.9, 0.9), cat(0, 0.9)],
-      [tap("Gift"), tap("StarStand", 0.4), tap("Star", 0.6)],
-      [tap("BombL")])
+          "blast. The cat waits at the end of a cantilever with a bomb beside it and the weight on "
+          "the short arm over a block; the star at the post's foot sweeps them all together, and the cat drops straight.",
+      [crate("Post", 0, 0, 0.6, 1.0, 1.0, 3, dark=True), _beam54,
+       crate("Weight", -0.6, 1.16, 0.5, 0.5, 1.0, 4), cradled_bomb("Bomb", _beam54, 0.4, 1.16),
+       crate("Block", -0.6, 0, 0.5, 0.5, 1.0, 2), star("Star", 0, 0, z=-1.1),
+       gift("Gift", -1.8, 0, 0.55, z=0.6), spikes("Spikes", 2.0, 0.6), cat(1.2, 1.16)],
+      [tap("Gift"), tap("Star", 0.5)],
+      [tap("Weight")])
 
 def ld_ground_bomb(name, support, x, top, z=0.0):
     """A cradled bomb that goes off when it reaches the grass: tapped it is only taken away."""
@@ -477,19 +484,19 @@ level(57, "Star and clock: a tall bridge on two stacked crates over the pond, a 
       + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Shelf")])
 
-_rock57 = rock("Rock", 0, 1.0, 2.8, 2.6, z=-0.3)
-level(55, "Star and mover: the cat on a rock among four bombs, a star at the rock's front edge and "
-          "the ring on the grass. The star sweeps the front pair only; the back pair stays until the "
-          "cat rides away.",
-      [spikes("Spikes", 0, 3.0, z=1.6, d=0.6), _rock57,
-       cradled_bomb("BombL", _rock57, -0.75, 1.0, z=-0.35),
-       cradled_bomb("BombR", _rock57, 0.75, 1.0, z=-0.35),
-       cradled_bomb("BackBombL", _rock57, -0.72, 1.0, z=0.55),
-       cradled_bomb("BackBombR", _rock57, 0.72, 1.0, z=0.55), star("Star", 0, 1.0, z=-1.35),
-       book("Book", -1.15, 1.0, 0.35, 0.3, 0.8, 0.6, LAVENDER, z=-1.15), gift("Gift", 1.9, 0, 0.5, z=0.3),
-       mover("Mover", 2.0, 0, z=-1.25), cat(0, 1.0)],
-      [tap("Book"), tap("Gift", 0.4), tap("Star", 0.4), tap("Mover", 0.6)],
-      [tap("BombL")])
+_perch55l = rock("PerchL", 0.15, 0.25, 0.6, 0.8)
+_perch55r = rock("PerchR", 1.85, 0.25, 0.6, 0.8)
+level(55, "The cat on a rock in the spikes; its ring lies between two bombs on low stones, and a "
+          "star waits on a high shelf right above it. From up there the star sweeps the bombs and "
+          "spares the ring; let it fall first and it takes the ring too.",
+      [spikes("Spikes", -1.4, 1.7, d=1.8), rock("Rock", -1.4, 1.4, 1.1, 1.1),
+       book("Book", -1.02, 1.4, 0.3, 0.3, 0.8, 0.6, CORAL),
+       mover("Mover", 1.0, 0), _perch55l, cradled_bomb("BombL", _perch55l, 0.38, 0.25),
+       _perch55r, cradled_bomb("BombR", _perch55r, 1.62, 0.25),
+       crate("PostF", 1.0, 0, 0.5, 1.6, 0.3, 1.5, z=-1.0), crate("PostB", 1.0, 0, 0.5, 1.6, 0.3, 1.5, z=1.0),
+       plank("Shelf", 1.0, 1.6, 0.7, 0.16, 2.4, 1.0), star("Star", 1.0, 1.76), cat(-1.55, 1.4)],
+      [tap("Book"), tap("Star", 0.4), tap("Mover", 0.8)],
+      [tap("Mover")])
 
 _mover56 = mover("Mover", 2.0, 0, z=-0.9)
 _standa56 = crate("StandA", 0.2, 0, 0.5, 0.5, 0.5, 2, z=0.3)
