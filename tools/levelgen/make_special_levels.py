@@ -287,14 +287,16 @@ level(42, "The first ice: a bomb sits beside the cat and the grass it would roll
       [tap("Lid"), tap("Stand", 0.8), tap("Ice", 0.6), tap("Book", 0.4), tap("Barrel", 0.4)],
       [tap("Bomb")])
 
-level(43, "The first mover: the cat is stuck on a post standing in spikes; the glowing ring on the "
-          "dock carries it across. Take the post only once the cat has gone.",
-      [spikes("Spikes", -0.9, 1.7, d=1.8), crate("Post", -0.9, 0.4, 1.5, 1.0, 1.0, 3, dark=True),
-       bomb("Bomb", -0.4, 1.4),
-       crate("Dock", 1.2, 0, 1.0, 0.8, 1.1, 3), mover("Mover", 1.2, 0.8),
-       gift("Gift", 1.2, 0, 0.5, z=-1.0), cat(-1.2, 1.4)],
-      [tap("Mover"), tap("Post", 0.6), tap("Gift", 0.4), tap("Dock", 0.5)],
-      [tap("Bomb")])
+_stand43 = crate("Stand", 0.95, 0, 0.5, 0.75, 0.5, 2, dark=True, z=-0.8)
+level(43, "The first mover: the cat is stuck on a post in the spikes and the ring on the dock would "
+          "carry it across, but a bomb waits right in front of the ring. Drop the bomb first, ride over, "
+          "and only then take the post.",
+      [spikes("Spikes", -1.0, 1.7, d=1.8), crate("Post", -1.0, 0.4, 1.4, 1.0, 1.0, 3, dark=True),
+       crate("Dock", 0.95, 0, 1.0, 0.7, 1.0, 3), mover("Mover", 0.95, 0.7),
+       _stand43, cradled_bomb("Bomb", _stand43, 0.95, 0.75, z=-0.8),
+       gift("Gift", -0.3, 0, 0.5, z=-1.2), cat(-1.1, 1.4)],
+      [tap("Stand"), tap("Gift", 0.6), tap("Mover", 0.5), tap("Post", 0.5), tap("Dock", 0.5)],
+      [tap("Mover")])
 
 level(44, "A rock stands in the pond with the cat on top and a bomb at its side; books lie on the "
           "rock too. Clear the books, then take the ring to the grass.",
