@@ -278,14 +278,15 @@ level(38, "A see-saw on props: the cat on the left end, a crate on the right. Li
       [tap("Stand"), tap("Beam", 0.6), tap("Weight", 0.4), tap("Fulcrum"), tap("PropR"), tap("PropL", 0.5)],
       [tap("PropL"), tap("Weight")])
 
-level(42, "The first ice: a bomb sits beside the cat and the grass it would roll across holds a "
-          "brazier. Drop the ice into the flames first, then let the bomb go.",
-      [barrel("Barrel", -0.9, 0, 0.8, 0.9), book("Book", -0.9, 0.9, 0.8, 0.25, color=MINT),
-       crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75),
-       fire("Fire", 1.0, z=0.7), crate("Lid", 1.0, 0.5, 0.5, 0.8, 0.5, 0.8, z=0.7), ice("Ice", 1.0, 1.3, 0.45, z=0.7),
-       spikes("Spikes", -2.1, 0.7), cat(-0.9, 1.15)],
-      [tap("Lid"), tap("Stand", 0.8), tap("Ice", 0.6), tap("Book", 0.4), tap("Barrel", 0.4)],
-      [tap("Bomb")])
+level(42, "The first ice: the cat's pedestal stands in a burning brazier. Drop the ice from its "
+          "lid into the flames and the brazier goes, the pedestal sinks to the grass; take the "
+          "pedestal while it burns and the cat drops into the fire.",
+      [fire("Fire", 0.4), crate("Pedestal", 0.4, 0.5, 0.6, 0.7, 0.7, 2, z=0.15),
+       crate("Lid", 0.4, 0.5, 0.5, 0.7, 0.2, 0.6, z=-0.38, dark=True), ice("Ice", 0.4, 1.2, 0.25, 0.5, z=-0.38),
+       gift("Gift", -1.4, 0, 0.6, z=-0.3), book("Book", 1.7, 0, 0.7, 0.3, 0.8, 0.8, LEMON, z=0.6),
+       spikes("Spikes", -1.4, 0.9, z=1.1, d=0.8), cat(0.4, 1.2, z=0.2)],
+      [tap("Lid"), tap("Gift", 0.6), tap("Book", 0.4), tap("Ice", 0.4), tap("Pedestal", 0.6)],
+      [tap("Pedestal")])
 
 _stand43 = crate("Stand", 0.95, 0, 0.5, 0.75, 0.5, 2, dark=True, z=-0.8)
 level(43, "The first mover: the cat is stuck on a post in the spikes and the ring on the dock would "
