@@ -299,15 +299,27 @@ level(43, "The first mover: the cat is stuck on a post in the spikes and the rin
       [tap("Stand"), tap("Gift", 0.6), tap("Mover", 0.5), tap("Post", 0.5), tap("Dock", 0.5)],
       [tap("Mover")])
 
-level(44, "A rock stands in the pond with the cat on top and a bomb at its side; books lie on the "
-          "rock too. Clear the books, then take the ring to the grass.",
-      [pond("Pond", -0.5, 3.0, d=2.0), rock("Rock", -0.5, 1.2, 2.8, 1.2),
-       bomb("Bomb", 0.05, 1.2), bomb("BombL", -1.45, 1.2),
-       book("BookA", 0.7, 1.2, 0.4, 0.3, 0.8, 0.6, CORAL), book("BookB", 0.7, 1.5, 0.35, 0.25, 0.7, 0.5, LEMON), crate("Step", 1.75, 0, 0.6, 0.6, 1.0, 2, z=0.6),
-       cushion("Cushion", 1.75, 0.6, 0.5, 0.3, color=LAVENDER, z=0.6), mover("Mover", 1.7, 0, z=-1.3),
-       cat(-0.7, 1.2)],
-      [tap("BookB"), tap("BookA"), tap("Cushion"), tap("Step"), tap("Mover", 0.4)],
-      [tap("Bomb")])
+def ledge44(name, x, y, w, d, z=0.0):
+    """A stone shelf of the scenery held out from the back: no body, it stays where it is."""
+    return {"name": name, "transform": {"position": [x, y, z]},
+            "components": [{"type": "BoxCollider", "size": [w, 0.2, d], "friction": 0.7,
+                            "bounciness": 0}],
+            "children": [{"name": "Stone", "transform": {"scale": [w, 0.2, d]},
+                          "components": [{"type": "MeshRenderer", "mesh": "roundedBox",
+                                          "color": "#8A8494", "roundness": 0.25}]}]}
+
+
+_rock44 = rock("Rock", -1.45, 1.1, 1.5, 1.2)
+_tray44 = plank("Tray", 1.2, 0, 0.8, 0.08, 0.8, 1.0)
+level(44, "A ring on a stone shelf drops the cat onto the grass straight below it, where a bomb "
+          "sits on a tray. Pull the tray, let the bomb roll well away, then ride.",
+      [pond("Pond", -1.45, 2.0, d=2.0), _rock44, book("BookA", -1.0, 1.1, 0.45, 0.3, 0.8, 0.6, CORAL),
+       ledge44("Shelf", 1.2, 1.6, 1.1, 1.1), {**mover("Mover", 1.2, 1.7), "children": [
+           {"name": "MovePosition", "transform": {"position": [0, -1.78, 0]}}]},
+       _tray44, cradled_bomb("Bomb", _tray44, 1.2, 0.08),
+       gift("Gift", 0.1, 0, 0.5, z=-0.9), cat(-1.75, 1.1, z=0.1)],
+      [tap("Tray"), tap("BookA", 0.5), tap("Gift", 0.5), tap("Mover", 0.6)],
+      [tap("Mover")])
 
 level(45, "The first clock: it brings back the item taken last. A bomb waits at the cat's side on a "
           "cushioned tower; take the gift, bring it back with the clock, and take it again.",
