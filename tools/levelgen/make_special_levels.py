@@ -321,15 +321,19 @@ level(44, "A ring on a stone shelf drops the cat onto the grass straight below i
       [tap("Tray"), tap("BookA", 0.5), tap("Gift", 0.5), tap("Mover", 0.6)],
       [tap("Mover")])
 
-level(45, "The first clock: it brings back the item taken last. A bomb waits at the cat's side on a "
-          "cushioned tower; take the gift, bring it back with the clock, and take it again.",
-      [crate("Base", -0.5, 0, 0.8, 0.7, 1.0, 3), cushion("Seat", -0.5, 0.7, 0.75, 0.35, color=CORAL),
-       crate("Stand", 0.35, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("Bomb", 0.35, 0.65),
-       gift("Gift", -1.7, 0, 0.7, z=0.3), clock("Clock", 1.7, 0, z=-0.6),
-       spikes("Spikes", -1.5, 0.9, z=-1.4, d=0.6), cat(-0.5, 1.05)],
-      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Stand", 0.3), tap("Seat", 0.5),
-       tap("Base", 0.4)],
-      [tap("Bomb")])
+_stand45 = crate("Stand", 0.7, 0.5, 0.6, 0.7, 0.7, 2, dark=True, z=0.15)
+level(45, "The first clock: it brings back the item taken last, where it was. A bomb stands on a "
+          "post in a brazier beside the cat's stack; put the fire out with the ice before the post "
+          "goes, and if the ice went too early, the clock brings it back onto its lid.",
+      [crate("Base", -0.6, 0, 0.9, 0.45, 1.0, 3), book("Book1", -0.6, 0.45, 0.85, 0.3, 1.0, 1.2, CORAL),
+       book("Book2", -0.6, 0.75, 0.8, 0.3, 1.0, 1.0, MINT), fire("Fire", 0.7), _stand45,
+       cradled_bomb("Bomb", _stand45, 0.7, 1.2, z=0.15),
+       crate("Lid", 0.7, 0.5, 0.5, 0.7, 0.2, 0.6, z=-0.38), ice("Ice", 0.7, 1.2, 0.25, 0.5, z=-0.38),
+       gift("Gift", -1.5, 0, 0.5, z=-1.2), clock("Clock", 1.75, 0, z=-0.3),
+       spikes("Spikes", -1.8, 0.7, z=0.4, d=1.4), cat(-0.6, 1.05)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Lid", 0.3), tap("Ice", 0.9),
+       tap("Stand", 0.4), tap("Book2", 0.6), tap("Book1", 0.6), tap("Base", 0.6)],
+      [tap("Stand")])
 
 level(47, "Clock and fire: the cat on a bridge over its left post, the brazier beyond the right post, "
           "and a clock on the right shelf that can bring a post back at the wrong time.",
