@@ -335,23 +335,28 @@ level(45, "The first clock: it brings back the item taken last, where it was. A 
        tap("Stand", 0.4), tap("Book2", 0.6), tap("Book1", 0.6), tap("Base", 0.6)],
       [tap("Stand")])
 
-level(47, "Clock and fire: the cat on a bridge over its left post, the brazier beyond the right post, "
-          "and a clock on the right shelf that can bring a post back at the wrong time.",
-      [crate("PostL", -1.0, 0, 0.7, 1.0, 1.0, 2), crate("PostR", 0.6, 0, 0.5, 1.0, 1.0, 2, dark=True),
-       plank("Board", -0.2, 1.0, 2.2, 0.16, 1.0, 1.0), fire("Fire", 1.55, z=0.3),
-       clock("Clock", 0.55, 1.16), gift("Gift", -2.0, 0, 0.6),
-       pond("Pond", -0.2, 0.9, z=-1.6, d=0.8), cat(-1.0, 1.16)],
-      [tap("Clock"), tap("Gift", 0.4), tap("Clock", 0.5), tap("Gift", 0.5), tap("Board", 0.3),
-       tap("PostR", 0.5), tap("PostL", 0.5)],
-      [tap("PostL")])
+_board47 = plank("Board", -0.05, 1.1, 2.7, 0.16, 1.0, 1.0)
+level(47, "A bridge with the cat over its right stack and a bomb cradled on the board right above a "
+          "brazier: the board cannot go until the ice from the lid in front has put the fire out, "
+          "and the clock brings back a lid or an ice taken at the wrong moment.",
+      [crate("PostL", -1.0, 0, 0.4, 1.1, 1.0, 1.5, dark=True), crate("PostR", 0.9, 0, 0.7, 0.6, 1.0, 2.5),
+       book("Book", 0.9, 0.6, 0.65, 0.5, 1.0, 1.2, LAVENDER), _board47, fire("Fire", -0.2, z=-0.35), cradled_bomb("Bomb", _board47, -0.2, 1.26, z=-0.2),
+       crate("Lid", -0.2, 0.5, 0.5, 0.75, 0.2, 0.6, z=-0.72), ice("Ice", -0.2, 1.25, 0.25, 0.5, z=-0.72),
+       clock("Clock", -1.9, 0, z=-0.9), spikes("Spikes", 1.9, 0.7, d=1.4), cat(0.9, 1.26)],
+      [tap("Lid"), tap("Clock", 0.9), tap("Lid", 0.5), tap("Board", 0.4), tap("Ice", 0.6),
+       tap("PostL", 0.5), tap("Book", 0.6), tap("PostR", 0.6)],
+      [tap("Board")])
 
-level(46, "A post in the pond with the cat and a bomb on it, a mover on the dock at the left and a "
-          "brazier behind the dock. Send the cat over, then drown the bomb with its post.",
-      [pond("Pond", 0.6, 2.6, z=-1.7, d=0.6), spikes("Spikes", 0.6, 1.5, d=1.6),
-       crate("Post", 0.6, 0.4, 1.3, 1.0, 1.0, 3, dark=True), bomb("Bomb", 1.0, 1.4), crate("Dock", -1.4, 0, 0.9, 0.7, 1.0, 3), mover("Mover", -1.4, 0.7),
-       fire("Fire", -1.4, z=1.2), gift("Gift", 2.0, 0, 0.5, z=-1.1), cat(0.15, 1.4)],
-      [tap("Mover"), tap("Gift", 0.5), tap("Post", 0.4), tap("Dock", 1.0)],
-      [tap("Bomb")])
+_board46 = plank("Beam", 0, 0.6, 2.8, 0.16, 1.0, 1.0)
+level(46, "A see-saw with the cat on one end and a bomb cradled on the other, both ends on props. "
+          "Drop the cat's end and it slides into the spikes with the bomb rolling after; lift the "
+          "beam away instead and take the props from under the bomb first.",
+      [crate("Fulcrum", 0.35, 0, 0.4, 0.6, 1.0, 2, dark=True), crate("PropL", -1.0, 0, 0.5, 0.6, 1.0, 1.5),
+       crate("PropR", 1.15, 0, 0.5, 0.6, 1.0, 1.5), _board46,
+       cradled_bomb("Bomb", _board46, 1.1, 0.76), gift("Gift", 1.9, 0, 0.5, z=-1.0),
+       spikes("Spikes", -1.75, 0.7, d=1.4), cat(-1.0, 0.76)],
+      [tap("Gift"), tap("Beam", 0.4), tap("PropR", 0.5), tap("Fulcrum", 0.6), tap("PropL", 0.5)],
+      [tap("PropL")])
 
 _rock48 = rock("Rock", -1.0, 1.3, 1.5, 1.1)
 level(49, "Ice, fire and a mover: the cat on a rock with a bomb, the ring sits on a crate over a "
