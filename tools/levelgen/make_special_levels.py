@@ -297,61 +297,85 @@ level(38, "A brazier under the far end of each bomb shelf round the cat's low to
        tap("Base", 0.5)],
       [tap("PostL")])
 
-level(42, "The first ice: a bomb sits beside the cat and the grass it would roll across holds a "
-          "brazier. Drop the ice into the flames first, then let the bomb go.",
-      [barrel("Barrel", -0.9, 0, 0.8, 0.9), book("Book", -0.9, 0.9, 0.8, 0.25, color=MINT),
-       crate("Stand", -0.05, 0, 0.5, 0.75, 1.0, 2, dark=True), bomb("Bomb", -0.05, 0.75),
-       fire("Fire", 1.0, z=0.7), crate("Lid", 1.0, 0.5, 0.5, 0.8, 0.5, 0.8, z=0.7), ice("Ice", 1.0, 1.3, 0.45, z=0.7),
-       spikes("Spikes", -2.1, 0.7), cat(-0.9, 1.15)],
-      [tap("Lid"), tap("Stand", 0.8), tap("Ice", 0.6), tap("Book", 0.4), tap("Barrel", 0.4)],
-      [tap("Bomb")])
+level(42, "The first ice: the cat's pedestal stands in a burning brazier. Drop the ice from its "
+          "lid into the flames and the brazier goes, the pedestal sinks to the grass; take the "
+          "pedestal while it burns and the cat drops into the fire.",
+      [fire("Fire", 0.4), crate("Pedestal", 0.4, 0.5, 0.6, 0.7, 0.7, 2, z=0.15),
+       crate("Lid", 0.4, 0.5, 0.5, 0.7, 0.2, 0.6, z=-0.38, dark=True), ice("Ice", 0.4, 1.2, 0.25, 0.5, z=-0.38),
+       gift("Gift", -1.4, 0, 0.6, z=-0.3), book("Book", 1.7, 0, 0.7, 0.3, 0.8, 0.8, LEMON, z=0.6),
+       spikes("Spikes", -1.4, 0.9, z=1.1, d=0.8), cat(0.4, 1.2, z=0.2)],
+      [tap("Lid"), tap("Gift", 0.6), tap("Book", 0.4), tap("Ice", 0.4), tap("Pedestal", 0.6)],
+      [tap("Pedestal")])
 
-level(43, "The first mover: the cat is stuck on a post standing in spikes; the glowing ring on the "
-          "dock carries it across. Take the post only once the cat has gone.",
-      [spikes("Spikes", -0.9, 1.7, d=1.8), crate("Post", -0.9, 0.4, 1.5, 1.0, 1.0, 3, dark=True),
-       bomb("Bomb", -0.4, 1.4),
-       crate("Dock", 1.2, 0, 1.0, 0.8, 1.1, 3), mover("Mover", 1.2, 0.8),
-       gift("Gift", 1.2, 0, 0.5, z=-1.0), cat(-1.2, 1.4)],
-      [tap("Mover"), tap("Post", 0.6), tap("Gift", 0.4), tap("Dock", 0.5)],
-      [tap("Bomb")])
+_stand43 = crate("Stand", 0.95, 0, 0.5, 0.75, 0.5, 2, dark=True, z=-0.8)
+level(43, "The first mover: the cat is stuck on a post in the spikes and the ring on the dock would "
+          "carry it across, but a bomb waits right in front of the ring. Drop the bomb first, ride over, "
+          "and only then take the post.",
+      [spikes("Spikes", -1.0, 1.7, d=1.8), crate("Post", -1.0, 0.4, 1.4, 1.0, 1.0, 3, dark=True),
+       crate("Dock", 0.95, 0, 1.0, 0.7, 1.0, 3), mover("Mover", 0.95, 0.7),
+       _stand43, cradled_bomb("Bomb", _stand43, 0.95, 0.75, z=-0.8),
+       gift("Gift", -0.3, 0, 0.5, z=-1.2), cat(-1.1, 1.4)],
+      [tap("Stand"), tap("Gift", 0.6), tap("Mover", 0.5), tap("Post", 0.5), tap("Dock", 0.5)],
+      [tap("Mover")])
 
-level(44, "A rock stands in the pond with the cat on top and a bomb at its side; books lie on the "
-          "rock too. Clear the books, then take the ring to the grass.",
-      [pond("Pond", -0.5, 3.0, d=2.0), rock("Rock", -0.5, 1.2, 2.8, 1.2),
-       bomb("Bomb", 0.05, 1.2), bomb("BombL", -1.45, 1.2),
-       book("BookA", 0.7, 1.2, 0.4, 0.3, 0.8, 0.6, CORAL), book("BookB", 0.7, 1.5, 0.35, 0.25, 0.7, 0.5, LEMON), crate("Step", 1.75, 0, 0.6, 0.6, 1.0, 2, z=0.6),
-       cushion("Cushion", 1.75, 0.6, 0.5, 0.3, color=LAVENDER, z=0.6), mover("Mover", 1.7, 0, z=-1.3),
-       cat(-0.7, 1.2)],
-      [tap("BookB"), tap("BookA"), tap("Cushion"), tap("Step"), tap("Mover", 0.4)],
-      [tap("Bomb")])
+def ledge44(name, x, y, w, d, z=0.0):
+    """A stone shelf of the scenery held out from the back: no body, it stays where it is."""
+    return {"name": name, "transform": {"position": [x, y, z]},
+            "components": [{"type": "BoxCollider", "size": [w, 0.2, d], "friction": 0.7,
+                            "bounciness": 0}],
+            "children": [{"name": "Stone", "transform": {"scale": [w, 0.2, d]},
+                          "components": [{"type": "MeshRenderer", "mesh": "roundedBox",
+                                          "color": "#8A8494", "roundness": 0.25}]}]}
 
-level(45, "The first clock: it brings back the item taken last. A bomb waits at the cat's side on a "
-          "cushioned tower; take the gift, bring it back with the clock, and take it again.",
-      [crate("Base", -0.5, 0, 0.8, 0.7, 1.0, 3), cushion("Seat", -0.5, 0.7, 0.75, 0.35, color=CORAL),
-       crate("Stand", 0.35, 0, 0.5, 0.65, 1.0, 2, dark=True), bomb("Bomb", 0.35, 0.65),
-       gift("Gift", -1.7, 0, 0.7, z=0.3), clock("Clock", 1.7, 0, z=-0.6),
-       spikes("Spikes", -1.5, 0.9, z=-1.4, d=0.6), cat(-0.5, 1.05)],
-      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Stand", 0.3), tap("Seat", 0.5),
-       tap("Base", 0.4)],
-      [tap("Bomb")])
 
-level(47, "Clock and fire: the cat on a bridge over its left post, the brazier beyond the right post, "
-          "and a clock on the right shelf that can bring a post back at the wrong time.",
-      [crate("PostL", -1.0, 0, 0.7, 1.0, 1.0, 2), crate("PostR", 0.6, 0, 0.5, 1.0, 1.0, 2, dark=True),
-       plank("Board", -0.2, 1.0, 2.2, 0.16, 1.0, 1.0), fire("Fire", 1.55, z=0.3),
-       clock("Clock", 0.55, 1.16), gift("Gift", -2.0, 0, 0.6),
-       pond("Pond", -0.2, 0.9, z=-1.6, d=0.8), cat(-1.0, 1.16)],
-      [tap("Clock"), tap("Gift", 0.4), tap("Clock", 0.5), tap("Gift", 0.5), tap("Board", 0.3),
-       tap("PostR", 0.5), tap("PostL", 0.5)],
-      [tap("PostL")])
+_rock44 = rock("Rock", -1.45, 1.1, 1.5, 1.2)
+_tray44 = plank("Tray", 1.2, 0, 0.8, 0.08, 0.8, 1.0)
+level(44, "A ring on a stone shelf drops the cat onto the grass straight below it, where a bomb "
+          "sits on a tray. Pull the tray, let the bomb roll well away, then ride.",
+      [pond("Pond", -1.45, 2.0, d=2.0), _rock44, book("BookA", -1.0, 1.1, 0.45, 0.3, 0.8, 0.6, CORAL),
+       ledge44("Shelf", 1.2, 1.6, 1.1, 1.1), {**mover("Mover", 1.2, 1.7), "children": [
+           {"name": "MovePosition", "transform": {"position": [0, -1.78, 0]}}]},
+       _tray44, cradled_bomb("Bomb", _tray44, 1.2, 0.08),
+       gift("Gift", 0.1, 0, 0.5, z=-0.9), cat(-1.75, 1.1, z=0.1)],
+      [tap("Tray"), tap("BookA", 0.5), tap("Gift", 0.5), tap("Mover", 0.6)],
+      [tap("Mover")])
 
-level(46, "A post in the pond with the cat and a bomb on it, a mover on the dock at the left and a "
-          "brazier behind the dock. Send the cat over, then drown the bomb with its post.",
-      [pond("Pond", 0.6, 2.6, z=-1.7, d=0.6), spikes("Spikes", 0.6, 1.5, d=1.6),
-       crate("Post", 0.6, 0.4, 1.3, 1.0, 1.0, 3, dark=True), bomb("Bomb", 1.0, 1.4), crate("Dock", -1.4, 0, 0.9, 0.7, 1.0, 3), mover("Mover", -1.4, 0.7),
-       fire("Fire", -1.4, z=1.2), gift("Gift", 2.0, 0, 0.5, z=-1.1), cat(0.15, 1.4)],
-      [tap("Mover"), tap("Gift", 0.5), tap("Post", 0.4), tap("Dock", 1.0)],
-      [tap("Bomb")])
+_stand45 = crate("Stand", 0.7, 0.5, 0.6, 0.7, 0.7, 2, dark=True, z=0.15)
+level(45, "The first clock: it brings back the item taken last, where it was. A bomb stands on a "
+          "post in a brazier beside the cat's stack; put the fire out with the ice before the post "
+          "goes, and if the ice went too early, the clock brings it back onto its lid.",
+      [crate("Base", -0.6, 0, 0.9, 0.45, 1.0, 3), book("Book1", -0.6, 0.45, 0.85, 0.3, 1.0, 1.2, CORAL),
+       book("Book2", -0.6, 0.75, 0.8, 0.3, 1.0, 1.0, MINT), fire("Fire", 0.7), _stand45,
+       cradled_bomb("Bomb", _stand45, 0.7, 1.2, z=0.15),
+       crate("Lid", 0.7, 0.5, 0.5, 0.7, 0.2, 0.6, z=-0.38), ice("Ice", 0.7, 1.2, 0.25, 0.5, z=-0.38),
+       gift("Gift", -1.5, 0, 0.5, z=-1.2), clock("Clock", 1.75, 0, z=-0.3),
+       spikes("Spikes", -1.8, 0.7, z=0.4, d=1.4), cat(-0.6, 1.05)],
+      [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("Lid", 0.3), tap("Ice", 0.9),
+       tap("Stand", 0.4), tap("Book2", 0.6), tap("Book1", 0.6), tap("Base", 0.6)],
+      [tap("Stand")])
+
+_board47 = plank("Board", -0.05, 1.1, 2.7, 0.16, 1.0, 1.0)
+level(47, "A bridge with the cat over its right stack and a bomb cradled on the board right above a "
+          "brazier: the board cannot go until the ice from the lid in front has put the fire out, "
+          "and the clock brings back a lid or an ice taken at the wrong moment.",
+      [crate("PostL", -1.0, 0, 0.4, 1.1, 1.0, 1.5, dark=True), crate("PostR", 0.9, 0, 0.7, 0.6, 1.0, 2.5),
+       book("Book", 0.9, 0.6, 0.65, 0.5, 1.0, 1.2, LAVENDER), _board47, fire("Fire", -0.2, z=-0.35), cradled_bomb("Bomb", _board47, -0.2, 1.26, z=-0.2),
+       crate("Lid", -0.2, 0.5, 0.5, 0.75, 0.2, 0.6, z=-0.72), ice("Ice", -0.2, 1.25, 0.25, 0.5, z=-0.72),
+       clock("Clock", -1.9, 0, z=-0.9), spikes("Spikes", 1.9, 0.7, d=1.4), cat(0.9, 1.26)],
+      [tap("Lid"), tap("Clock", 0.9), tap("Lid", 0.5), tap("Board", 0.4), tap("Ice", 0.6),
+       tap("PostL", 0.5), tap("Book", 0.6), tap("PostR", 0.6)],
+      [tap("Board")])
+
+_board46 = plank("Beam", 0, 0.6, 2.8, 0.16, 1.0, 1.0)
+level(46, "A see-saw with the cat on one end and a bomb cradled on the other, both ends on props. "
+          "Drop the cat's end and it slides into the spikes with the bomb rolling after; lift the "
+          "beam away instead and take the props from under the bomb first.",
+      [crate("Fulcrum", 0.6, 0, 0.4, 0.6, 1.0, 2, dark=True), crate("PropL", -1.0, 0, 0.5, 0.6, 1.0, 1.5),
+       crate("PropR", 1.15, 0, 0.5, 0.6, 1.0, 1.5), _board46,
+       cradled_bomb("Bomb", _board46, 1.1, 0.76), gift("Gift", 1.9, 0, 0.5, z=-1.0),
+       spikes("Spikes", -1.75, 0.7, d=1.4), cat(-1.0, 0.76)],
+      [tap("Gift"), tap("Beam", 0.4), tap("PropR", 0.5), tap("Fulcrum", 0.6), tap("PropL", 0.5)],
+      [tap("PropL")])
 
 _rock48 = rock("Rock", -1.0, 1.3, 1.5, 1.1)
 level(49, "Ice, fire and a mover: the cat on a rock with a bomb, its ring on the grass against a "
