@@ -191,7 +191,7 @@ level(32, "The first bomb: it waits on a shelf that leans on the cat's seat. Tak
 
 _shelf33l = plank("ShelfL", -1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
 _shelf33r = plank("ShelfR", 1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
-level(33, "Two shelves lean on the cat's seat, a bomb on each. Let both bombs roll off the far "
+level(40, "Two shelves lean on the cat's seat, a bomb on each. Let both bombs roll off the far "
           "ends before the seat comes down, or one rolls back into the cat.",
       [crate("Base", 0, 0, 1.0, 0.8, 1.0, 3), book("Seat", 0, 0.8, 1.0, 0.3, 1.0, 1.0, LAVENDER),
        crate("PostL", -1.55, 0, 0.35, 1.1, 1.0, 1.5, dark=True),
@@ -220,7 +220,7 @@ level(35, "A tall tower of three with a shelf leaning on its top from each side,
        tap("Seat", 0.3), tap("Middle", 0.5), tap("Base", 0.5)],
       [tap("Middle")])
 
-level(41, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
+level(39, "Nested supports: an arch on a wide foot, a block inside the arch, spikes on both sides. "
           "Open the arch, then lower the cat one floor at a time.",
       [crate("Foot", 0, 0, 1.4, 0.5, 1.1, 4), crate("ArchL", -0.55, 0.5, 0.3, 0.7, 1.0, 1),
        crate("ArchR", 0.55, 0.5, 0.3, 0.7, 1.0, 1), crate("Inner", 0, 0.5, 0.6, 0.7, 1.0, 1.5, dark=True),
@@ -238,7 +238,7 @@ level(36, "The first fire: a plank bridge with the cat over its left post and a 
       [tap("Gift"), tap("Board", 0.4), tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("PostL")])
 
-level(39, "Mirror of the fire bridge with a bomb: the cat over the right post, a brazier under the left "
+level(37, "Mirror of the fire bridge with a bomb: the cat over the right post, a brazier under the left "
           "end, a bomb on a stand at the cat's right that must drop and roll away first.",
       [crate("PostL", -1.2, 0, 0.5, 1.0, 1.0, 2, dark=True), crate("PostR", 0.6, 0, 0.7, 1.0, 1.0, 2),
        plank("Board", -0.3, 1.0, 2.6, 0.16, 1.0, 1.0), fire("Fire", -0.35),
@@ -248,7 +248,7 @@ level(39, "Mirror of the fire bridge with a bomb: the cat over the right post, a
       [tap("Bomb")])
 
 _shelf37 = plank("Shelf", -0.76, 1.1, 1.68, 0.16, 1.0, 0.8)
-level(37, "A bomb on a shelf that leans on the cat's seat, its far end over a brazier. Lift the "
+level(41, "A bomb on a shelf that leans on the cat's seat, its far end over a brazier. Lift the "
           "shelf and the bomb drops to the grass; take its post and it rolls into the flames and "
           "blows the cat off; lower the cat first and it rolls into the cat.",
       [crate("Base", 0.4, 0, 1.0, 0.8, 1.0, 3), book("Seat", 0.4, 0.8, 1.0, 0.3, 1.0, 1.0, MINT),
@@ -259,7 +259,7 @@ level(37, "A bomb on a shelf that leans on the cat's seat, its far end over a br
       [tap("Gift"), tap("Shelf", 0.4), tap("Post", 1.2), tap("Seat", 0.4), tap("Base", 0.5)],
       [tap("Post")])
 
-level(40, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
+level(38, "Two bridges in a row: the cat waits on the left one over its post, a brazier under the "
           "join and spikes beyond the right end.",
       [crate("PostA", -1.5, 0, 0.6, 0.9, 1.0, 2), crate("PostB", -0.1, 0, 0.4, 0.9, 1.0, 1.5, dark=True),
        crate("PostC", 1.4, 0, 0.5, 0.9, 1.0, 2),
@@ -284,7 +284,7 @@ level(34, "A see-saw with the cat on one arm and a bomb on the other, both arms 
 
 _shelf38l = plank("ShelfL", -0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
 _shelf38r = plank("ShelfR", 0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
-level(38, "A brazier under the far end of each bomb shelf round the cat's low tower: lift both "
+level(46, "A brazier under the far end of each bomb shelf round the cat's low tower: lift both "
           "shelves so their bombs drop clear before the cat comes down; a post taken first rolls "
           "its bomb into the flames.",
       [crate("Base", 0, 0, 1.0, 0.55, 1.0, 3), cushion("Seat", 0, 0.55, 1.0, 0.4, 1.0, 0.8, CORAL),
@@ -367,7 +367,7 @@ level(47, "A bridge with the cat over its right stack and a bomb cradled on the 
       [tap("Board")])
 
 _board46 = plank("Beam", 0, 0.6, 2.8, 0.16, 1.0, 1.0)
-level(46, "A see-saw with the cat on one end and a bomb cradled on the other, both ends on props. "
+level(33, "A see-saw with the cat on one end and a bomb cradled on the other, both ends on props. "
           "Drop the cat's end and it slides into the spikes with the bomb rolling after; lift the "
           "beam away instead and take the props from under the bomb first.",
       [crate("Fulcrum", 0.6, 0, 0.4, 0.6, 1.0, 2, dark=True), crate("PropL", -1.0, 0, 0.5, 0.6, 1.0, 1.5),
@@ -378,7 +378,7 @@ level(46, "A see-saw with the cat on one end and a bomb cradled on the other, bo
       [tap("PropL")])
 
 _rock48 = rock("Rock", -1.0, 1.3, 1.5, 1.1)
-level(49, "Ice, fire and a mover: the cat on a rock with a bomb, its ring on the grass against a "
+level(50, "Ice, fire and a mover: the cat on a rock with a bomb, its ring on the grass against a "
           "brazier whose ice sits high on a tall lid. Take the lid and give the ice its time to "
           "fall: ride too soon, or catch the ice on its way, and the cat lands in the flames.",
       [_rock48, cradled_bomb("Bomb", _rock48, -0.45, 1.3, z=-0.1),
@@ -391,7 +391,7 @@ level(49, "Ice, fire and a mover: the cat on a rock with a bomb, its ring on the
 
 # --- page 4 -----------------------------------------------------------------------------------
 
-level(50, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front. "
+level(48, "Shelves: two floors between tall posts, a block under the lower floor, a clock in front. "
           "Take the top floor, then the posts and the leg, then lower the cat floor by floor.",
       [crate("PostL", -0.95, 0, 0.3, 1.7, 1.0, 1.5), crate("PostR", 0.95, 0, 0.3, 1.7, 1.0, 1.5),
        crate("Block", -0.3, 0, 0.7, 0.8, 1.0, 2, dark=True), crate("Leg", 0.5, 0, 0.3, 0.8, 1.0, 1),
@@ -402,7 +402,7 @@ level(50, "Shelves: two floors between tall posts, a block under the lower floor
        tap("PostR", 0.3), tap("Leg"), tap("Lower", 0.4), tap("Block", 0.6)],
       [tap("PostL")])
 
-level(48, "The cat's little tower stands in a lit brazier, its ice on a lid in the same bowl. Drop "
+level(49, "The cat's little tower stands in a lit brazier, its ice on a lid in the same bowl. Drop "
           "the ice first: the fire goes out, the tower sinks to the grass, and only then take it "
           "down; any floor taken before puts the cat in the flames.",
       [fire("Fire", 0), crate("Block", -0.2, 0.5, 0.5, 0.6, 0.9, 2, dark=True),
@@ -487,7 +487,7 @@ def ld_ground_bomb(name, support, x, top, z=0.0):
     return node
 
 
-level(59, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
+level(57, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
           "board and a brazier where the cat would land if the board tipped. The star at the post's "
           "foot takes the post: lift the board first or it throws the cat into the flames.",
       star_bridge([crate("PostL", -1.1, 0, 0.7, 1.7, 1.0, 2.5)], fire("Fire", -2.0, z=0.3))
@@ -496,7 +496,7 @@ level(59, "Star and fire: the cat over the left post of a tall bridge, a bomb be
       [tap("Star")])
 
 _shelf57 = crate("Shelf", 0.2, 0, 0.5, 1.0, 0.5, 2, dark=True, z=-1.0)
-level(57, "Star and clock: a tall bridge on two stacked crates over the pond, a bomb that goes off "
+level(58, "Star and clock: a tall bridge on two stacked crates over the pond, a bomb that goes off "
           "on the grass on a shelf in front and a clock that brings back what went last. Lift "
           "that bomb off before its shelf, lift the board before the star takes the stack, and "
           "never let the clock bring the bomb back.",
@@ -538,7 +538,7 @@ level(56, "Star and bombs: the cat on a rock in spikes, three bombs that go off 
       [tap("Gift"), tap("Star", 0.4), tap("Mover", 0.6)],
       [tap("Mover")])
 
-level(58, "Star, question cube and fire: a tall bridge of book stacks over spikes, the cat over "
+level(59, "Star, question cube and fire: a tall bridge of book stacks over spikes, the cat over "
           "the left stack, a bomb on the board over the edge of a brazier whose ice waits on a lid. "
           "Put the fire out before the board goes, and the board before the star takes the stack.",
       star_bridge([book("PostL", -1.1, 0, 0.75, 0.85, 1.0, 1.5, LAVENDER),
