@@ -115,10 +115,12 @@ void Cat::WatchStall() {
     return;
   }
   stallSeconds += clock().fixedDeltaTime;
+  // An item a blast threw off the island falls for ever out of sight: nothing to tap.
+  const float below = FallenHeight();
   std::vector<GameItem*> tappable;
   for (GameItem* item : root->gameObject().GetComponentsInChildren<GameItem>()) {
     if (!item->hasClick && !item->isRemoved() && !item->destroyQueued() &&
-        item->GetComponent<platform::Rigidbody>())
+        item->GetComponent<platform::Rigidbody>() && item->transform().position().y >= below)
       tappable.push_back(item);
   }
   const bool nothingLeft = tappable.empty() && stallSeconds >= kNothingLeftWait;

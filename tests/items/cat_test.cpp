@@ -1,4 +1,6 @@
 // The cat decides the level: landing upright or tilted, deadly zones, hazards, movers.
+#include <cmath>
+
 #include "item_world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -273,18 +275,24 @@ TEST_F(CatTest, AMoverCarriesTheCatUprightUntilItHasLanded) {
 // A pile at rest with the cat neither landed nor lost is not left undecided: the items that can
 // still be tapped glow after a while; the level is lost once the cat has lain tilted at rest for a
 // few seconds, or once nothing tappable is left. A cat sitting upright with something left to tap
-// waits for the player as long as it takes.
+// waits for the player as long as it takes. An item thrown off the island is not left to tap: it
+// falls for ever, out of sight.
 TEST_F(CatTest, AnUndecidedPileAtRestFirstPointsAtWhatIsLeftThenLoses) {
+  // Seconds a box dropped past the ground's edge takes to fall below the play area.
+  const float offTheEdge = std::sqrt(2 * (1.5f + Cat::kFallenBelow) / 9.81f);
   struct Case {
     const char* name;
     float tilt;
     bool itemLeft;
+    float itemX;         // the box's place; past 6 it is off the ground
     float decidedAfter;  // seconds after the release; 0: never
   };
-  for (const Case& c : {Case{"tilted, an item left", 30, true, Cat::kTiltedRestWait},
-                        Case{"upright, an item left", 0, true, 0},
-                        Case{"upright, nothing left", 0, false, Cat::kNothingLeftWait},
-                        Case{"tilted, nothing left", 30, false, Cat::kNothingLeftWait}}) {
+  for (const Case& c :
+       {Case{"tilted, an item left", 30, true, 3, Cat::kTiltedRestWait},
+        Case{"upright, an item left", 0, true, 3, 0},
+        Case{"upright, nothing left", 0, false, 0, Cat::kNothingLeftWait},
+        Case{"tilted, nothing left", 30, false, 0, Cat::kNothingLeftWait},
+        Case{"upright, the item left fell off", 0, true, 8, offTheEdge + Cat::kNothingLeftWait}}) {
     SCOPED_TRACE(c.name);
     BeginPlay();
     GameObject& root = NewLevel();
@@ -295,7 +303,7 @@ TEST_F(CatTest, AnUndecidedPileAtRestFirstPointsAtWhatIsLeftThenLoses) {
     GameObject& cat = CatAt(root, {0, 1.02f, 0}, c.tilt);
     cat.GetComponent<Rigidbody>()->SetConstraints(platform::RigidbodyConstraints::FreezeRotation);
     if (c.itemLeft) {
-      GameObject& box = Box(root, "Box", {3, 0.5f, 0});
+      GameObject& box = Box(root, "Box", {c.itemX, 0.5f, 0});
       box.AddComponent<platform::MeshRenderer>();
     }
     Release(root);
@@ -321,7 +329,8 @@ TEST_F(CatTest, AnUndecidedPileAtRestFirstPointsAtWhatIsLeftThenLoses) {
       EXPECT_TRUE(control().stopGameItemTouch);
       EXPECT_NEAR(control().gameTime, decidedAt, 0.05f) << "the timer stopped at the decision";
     }
-    if (c.itemLeft && (c.decidedAfter == 0 || c.decidedAfter > Cat::kHintAfter + 0.5f)) {
+    if (c.itemLeft && c.itemX < 6 &&
+        (c.decidedAfter == 0 || c.decidedAfter > Cat::kHintAfter + 0.5f)) {
       EXPECT_GE(glowAt, Cat::kHintAfter);
       EXPECT_LT(glowAt, Cat::kHintAfter + 1) << "the item left glows";
     }

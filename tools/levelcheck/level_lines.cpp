@@ -151,8 +151,8 @@ std::string Describe(const LineResult& result) {
   return text;
 }
 
-Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir,
-                    bool music, const std::vector<std::string>& neverTapped) {
+Exploration Explore(int index, uint32_t seed, int tries, const std::string& contentDir, bool music,
+                    const std::vector<std::string>& neverTapped) {
   Exploration out;
   // mt19937's sequence is fixed by the standard; the draw below uses it directly, not a
   // distribution, whose algorithm differs between libraries.
@@ -163,6 +163,7 @@ Exploration Explore(int index, uint32_t seed, int tries, const std::string& cont
     ++out.tries;
     player.CloseDialogs();
     platform::Engine& engine = player.engine();
+    std::vector<std::string> order;
     // Bounded: every tap removes an item or is the last (a hidden item is skipped, not retried).
     for (int taps = 0; taps < 200 && player.outcome() == Outcome::Pending; ++taps) {
       if (player.control().stopGameItemTouch) break;
@@ -174,6 +175,7 @@ Exploration Explore(int index, uint32_t seed, int tries, const std::string& cont
       while (!names.empty() && !tapped) {
         const size_t pick = random() % names.size();
         tapped = player.TapItem(names[pick]);
+        if (tapped) order.push_back(names[pick]);
         names.erase(names.begin() + static_cast<std::ptrdiff_t>(pick));
       }
       if (!tapped) break;
@@ -187,6 +189,7 @@ Exploration Explore(int index, uint32_t seed, int tries, const std::string& cont
       ++out.lost;
     } else {
       ++out.undecided;
+      out.undecidedOrders.push_back(std::move(order));
     }
   }
   return out;

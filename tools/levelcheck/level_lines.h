@@ -68,6 +68,8 @@ struct Exploration {
   int wonWithStars[4] = {0, 0, 0, 0};
   int lost = 0;
   int undecided = 0;
+  /// The tap orders that left the level undecided: each one is a fault of the level or the game.
+  std::vector<std::vector<std::string>> undecidedOrders;
 };
 
 /// Plays `tries` random tap orders of level `index`, taps `kExploreGap` s apart, drawn from a

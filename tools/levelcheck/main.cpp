@@ -180,6 +180,11 @@ void PrintDifficulty(const lc::Difficulty& d, uint32_t seed) {
         "undecided; %s\n",
         who, f.tries, f.won, f.wonWithStars[3], f.wonWithStars[2], f.wonWithStars[1], f.lost,
         f.undecided, Shares(f).c_str());
+    for (const std::vector<std::string>& order : f.undecidedOrders) {
+      std::string taps;
+      for (const std::string& name : order) taps += " " + name;
+      std::printf("    undecided after:%s\n", taps.c_str());
+    }
   };
   std::printf("level %d (seed %u):\n", d.index, seed);
   line("random", d.random);
