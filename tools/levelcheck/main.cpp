@@ -172,6 +172,15 @@ std::string Shares(const lc::Exploration& found) {
   return text;
 }
 
+/// The tap orders that left a level undecided, one a line.
+void PrintUndecided(const lc::Exploration& f, const std::string& prefix) {
+  for (const std::vector<std::string>& order : f.undecidedOrders) {
+    std::string taps;
+    for (const std::string& name : order) taps += " " + name;
+    std::printf("%sundecided after:%s\n", prefix.c_str(), taps.c_str());
+  }
+}
+
 /// One level in full: how each player's orders ended.
 void PrintDifficulty(const lc::Difficulty& d, uint32_t seed) {
   const auto line = [&](const char* who, const lc::Exploration& f) {
@@ -180,11 +189,7 @@ void PrintDifficulty(const lc::Difficulty& d, uint32_t seed) {
         "undecided; %s\n",
         who, f.tries, f.won, f.wonWithStars[3], f.wonWithStars[2], f.wonWithStars[1], f.lost,
         f.undecided, Shares(f).c_str());
-    for (const std::vector<std::string>& order : f.undecidedOrders) {
-      std::string taps;
-      for (const std::string& name : order) taps += " " + name;
-      std::printf("    undecided after:%s\n", taps.c_str());
-    }
+    PrintUndecided(f, "    ");
   };
   std::printf("level %d (seed %u):\n", d.index, seed);
   line("random", d.random);
@@ -204,6 +209,10 @@ void PrintTable(const std::vector<lc::Difficulty>& levels) {
     std::printf("%5d  %9.0f%%  %6.0f%%  %11.0f%%  %6.0f%%\n", d.index, 100 * lc::WinShare(d.random),
                 100 * lc::ThreeStarShare(d.random), 100 * lc::WinShare(d.sensible),
                 100 * lc::ThreeStarShare(d.sensible));
+  }
+  for (const lc::Difficulty& d : levels) {
+    PrintUndecided(d.random, "level " + std::to_string(d.index) + ", random: ");
+    PrintUndecided(d.sensible, "level " + std::to_string(d.index) + ", sensible: ");
   }
   for (int page = levels.front().index / lc::kLevelsPerPage;
        page <= levels.back().index / lc::kLevelsPerPage; ++page) {
