@@ -271,16 +271,23 @@ level(38, "Two bridges in a row: the cat waits on the left one over its post, a 
        tap("PostA", 0.5)],
       [tap("PostA")])
 
-_beam34 = plank("Beam", 0, 1.2, 2.8, 0.16, 1.0, 1.0)
-level(34, "A see-saw with the cat on one arm and a bomb on the other, both arms on props. Lift the "
-          "beam while both props stand; take the cat's prop early and the cat slides off.",
-      [crate("Fulcrum", 0.55, 0, 0.25, 1.2, 1.0, 2, dark=True),
-       crate("PropL", -1.15, 0, 0.5, 1.2, 1.0, 1.5), crate("PropR", 1.15, 0, 0.5, 1.2, 1.0, 1.5),
-       _beam34, cradled_bomb("Bomb", _beam34, 1.15, 1.36),
-       gift("Gift", 0, 0, 0.5, z=-1.1),
-       pond("Pond", -2.15, 0.8), spikes("Spikes", 2.2, 0.7), cat(-1.15, 1.36)],
-      [tap("Gift"), tap("Beam", 0.4), tap("Fulcrum", 0.6), tap("PropR", 0.4), tap("PropL", 0.6)],
-      [tap("PropL")])
+# The bomb sits over the cat's back rather than its head, so falling on the cat it goes off
+# within the reach that kills.
+_board34 = plank("Board", -0.4, 2.0, 3.4, 0.16, 1.0, 1.0)
+level(34, "The cat shelters on a low stool under a tall bridge with a bomb right above it: two "
+          "posts on the left, a stone column on the right and the board's left end out over the "
+          "pond. Take both posts and the bomb rolls into the water, where it cannot go off; lift "
+          "the board first and the bomb falls on the cat.",
+      [crate("PostL", -1.05, 0, 0.35, 2.0, 1.0, 1.5), crate("PostM", -0.2, 0, 0.3, 2.0, 1.0, 1.5, dark=True),
+       rock("Column", 1.05, 2.0, 0.35, 1.0),
+       _board34, cradled_bomb("Bomb", _board34, 0.55, 2.16, z=0.1),
+       crate("Stool", 0.55, 0, 0.6, 0.25, 0.9, 1.5, z=-0.15),
+       cushion("Seat", 0.55, 0.25, 0.6, 0.2, 0.8, 0.5, CORAL, z=-0.15),
+       gift("Gift", -0.3, 0, 0.5, z=-1.1),
+       pond("Pond", -1.85, 1.0), cat(0.55, 0.45, z=-0.15)],
+      [tap("Gift"), tap("PostL", 0.4), tap("PostM", 0.4), tap("Board", 1.2), tap("Seat", 0.5),
+       tap("Stool", 0.4)],
+      [tap("Board")])
 
 _shelf38l = plank("ShelfL", -0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
 _shelf38r = plank("ShelfR", 0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
