@@ -238,14 +238,17 @@ level(36, "The first fire: a plank bridge with the cat over its left post and a 
       [tap("Gift"), tap("Board", 0.4), tap("PostR", 0.5), tap("PostL", 0.5)],
       [tap("PostL")])
 
-level(37, "Mirror of the fire bridge with a bomb: the cat over the right post, a brazier under the left "
-          "end, a bomb on a stand at the cat's right that must drop and roll away first.",
-      [crate("PostL", -1.2, 0, 0.5, 1.0, 1.0, 2, dark=True), crate("PostR", 0.6, 0, 0.7, 1.0, 1.0, 2),
-       plank("Board", -0.3, 1.0, 2.6, 0.16, 1.0, 1.0), fire("Fire", -0.35),
-       crate("Stand", 1.45, 0, 0.5, 0.76, 1.0, 2), bomb("Bomb", 1.45, 0.76),
-       cushion("Cushion", -1.2, 1.16, 0.5, 0.3, color=CORAL), cat(0.6, 1.16)],
-      [tap("Stand"), tap("Cushion", 0.4), tap("Board", 0.3), tap("PostL", 0.5), tap("PostR", 0.5)],
-      [tap("Bomb")])
+_tray37 = plank("Tray", 0.7, 0, 0.8, 0.08, 0.8, 1.0, z=-0.1)
+level(37, "A mushroom: the cat on a wide cap on a thin stem, a bomb tucked under the brim. Pull "
+          "the bomb's tray and let it roll out before the stem goes; take the stem first and the "
+          "cap comes down on the bomb, or the cat lands against it.",
+      [crate("Stem", 0, 0, 0.5, 1.0, 0.5, 2.5, dark=True),
+       cushion("Cap", -0.1, 1.0, 1.4, 0.25, 1.3, 1.0, CORAL),
+       _tray37, cradled_bomb("Bomb", _tray37, 0.68, 0.08, z=-0.1),
+       gift("Gift", -1.8, 0, 0.5, z=-0.9), spikes("Spikes", -1.9, 0.8, z=0.5, d=1.2),
+       cat(0, 1.25)],
+      [tap("Gift"), tap("Tray", 0.4), tap("Stem", 0.8), tap("Cap", 0.6)],
+      [tap("Stem")])
 
 _shelf37 = plank("Shelf", -0.76, 1.1, 1.68, 0.16, 1.0, 0.8)
 level(41, "A bomb on a shelf that leans on the cat's seat, its far end over a brazier. Lift the "
