@@ -292,20 +292,32 @@ level(34, "The cat shelters on a low stool under a tall bridge with a bomb right
        tap("Stool", 0.4)],
       [tap("Board")])
 
-_shelf38l = plank("ShelfL", -0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
-_shelf38r = plank("ShelfR", 0.97, 0.95, 1.3, 0.16, 1.0, 0.8)
-level(46, "A brazier under the far end of each bomb shelf round the cat's low tower: lift both "
-          "shelves so their bombs drop clear before the cat comes down; a post taken first rolls "
-          "its bomb into the flames.",
-      [crate("Base", 0, 0, 1.0, 0.55, 1.0, 3), cushion("Seat", 0, 0.55, 1.0, 0.4, 1.0, 0.8, CORAL),
-       crate("PostL", -1.45, 0, 0.34, 0.95, 1.0, 1.5),
-       crate("PostR", 1.45, 0, 0.34, 0.95, 1.0, 1.5, dark=True),
-       _shelf38l, cradled_bomb("BombL", _shelf38l, -1.02, 1.11),
-       _shelf38r, cradled_bomb("BombR", _shelf38r, 1.02, 1.11),
-       fire("FireL", -2.2, z=-0.2), fire("FireR", 2.2, z=-0.2), cat(0, 0.95)],
-      [tap("ShelfL"), tap("ShelfR", 0.5), tap("PostL", 1.0), tap("PostR", 0.4), tap("Seat", 0.4),
-       tap("Base", 0.5)],
-      [tap("PostL")])
+def ice_slab46(name, x, y0, w, h, d, mass=1.5):
+    """A flat block of ice the cat sits on: it reaches the flames below before the cat does."""
+    return body(name, "Ice", x, y0 + h / 2, [w, h, d], mass)
+
+
+def red_bomb46(name, support, x, top):
+    """A cradled bomb that goes off on the grass (ld_ground_bomb comes later in this file)."""
+    node = cradled_bomb(name, support, x, top)
+    node["components"] = [{"type": "Bomb", "bombType": 1}]
+    node["set"] = [{"path": "Shell", "type": "MeshRenderer", "color": "#D9483B"}]
+    return node
+
+
+_board46 = plank("Board", 0, 1.1, 3.8, 0.16, 1.0, 1.2)
+level(46, "The cat sits on a slab of ice on a long board over a lit brazier, a red bomb on each "
+          "side of it. Lift both bombs away, then the board: the ice reaches the flames first and "
+          "puts them out under the cat. A post taken first tips the cat off; a bomb that drops with "
+          "the board goes off beside the cat.",
+      [fire("Fire", 0),
+       crate("PostL", -1.55, 0, 0.5, 1.1, 1.0, 2, dark=True), crate("PostR", 1.55, 0, 0.5, 1.1, 1.0, 2),
+       _board46, ice_slab46("Slab", 0, 1.26, 0.8, 0.25, 1.0),
+       red_bomb46("BombL", _board46, -0.85, 1.26), red_bomb46("BombR", _board46, 0.85, 1.26),
+       spikes("SpikesL", -2.2, 0.5), spikes("SpikesR", 2.2, 0.5, z=0.3), cat(0, 1.51)],
+      [tap("BombL"), tap("BombR", 0.4), tap("Board", 0.4), tap("PostL", 0.8), tap("PostR", 0.4),
+       tap("Slab", 0.5)],
+      [tap("BombL"), tap("Board", 0.4)])
 
 level(42, "The first ice: the cat's pedestal stands in a burning brazier. Drop the ice from its "
           "lid into the flames and the brazier goes, the pedestal sinks to the grass; take the "
