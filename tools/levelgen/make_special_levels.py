@@ -166,6 +166,15 @@ def cradled_bomb(name, support, x, top, z=0.0):
     return special(name, "Bomb", x, top + CRADLE_LIFT, z)
 
 
+def ground_bomb(name, support, x, top, z=0.0):
+    """A cradled bomb that goes off when it reaches the grass: tapped it is only taken away."""
+    node = cradled_bomb(name, support, x, top, z)
+    node["components"] = [{"type": "Bomb", "bombType": 1}]
+    # A red shell tells it from the bombs that go off when tapped.
+    node["set"] = [{"path": "Shell", "type": "MeshRenderer", "color": "#D9483B"}]
+    return node
+
+
 LEVELS = {}
 
 
@@ -297,14 +306,6 @@ def ice_slab46(name, x, y0, w, h, d, mass=1.5):
     return body(name, "Ice", x, y0 + h / 2, [w, h, d], mass)
 
 
-def red_bomb46(name, support, x, top):
-    """A cradled bomb that goes off on the grass (ld_ground_bomb comes later in this file)."""
-    node = cradled_bomb(name, support, x, top)
-    node["components"] = [{"type": "Bomb", "bombType": 1}]
-    node["set"] = [{"path": "Shell", "type": "MeshRenderer", "color": "#D9483B"}]
-    return node
-
-
 _board46 = plank("Board", 0, 1.1, 3.8, 0.16, 1.0, 1.2)
 level(46, "The cat sits on a slab of ice on a long board over a lit brazier, a red bomb on each "
           "side of it. Lift both bombs away, then the board: the ice reaches the flames first and "
@@ -313,7 +314,7 @@ level(46, "The cat sits on a slab of ice on a long board over a lit brazier, a r
       [fire("Fire", 0),
        crate("PostL", -1.55, 0, 0.5, 1.1, 1.0, 2, dark=True), crate("PostR", 1.55, 0, 0.5, 1.1, 1.0, 2),
        _board46, ice_slab46("Slab", 0, 1.26, 0.8, 0.25, 1.0),
-       red_bomb46("BombL", _board46, -0.85, 1.26), red_bomb46("BombR", _board46, 0.85, 1.26),
+       ground_bomb("BombL", _board46, -0.85, 1.26), ground_bomb("BombR", _board46, 0.85, 1.26),
        spikes("SpikesL", -2.2, 0.5), spikes("SpikesR", 2.2, 0.5, z=0.3), cat(0, 1.51)],
       [tap("BombL"), tap("BombR", 0.4), tap("Board", 0.4), tap("PostL", 0.8), tap("PostR", 0.4),
        tap("Slab", 0.5)],
@@ -500,15 +501,6 @@ level(54, "The first star: it clears everything within reach in one go, bombs in
       [tap("Gift"), tap("Star", 0.5)],
       [tap("Weight")])
 
-def ld_ground_bomb(name, support, x, top, z=0.0):
-    """A cradled bomb that goes off when it reaches the grass: tapped it is only taken away."""
-    node = cradled_bomb(name, support, x, top, z)
-    node["components"] = [{"type": "Bomb", "bombType": 1}]
-    # A red shell tells it from the bombs that go off when tapped.
-    node["set"] = [{"path": "Shell", "type": "MeshRenderer", "color": "#D9483B"}]
-    return node
-
-
 level(57, "Star and fire: the cat over the left post of a tall bridge, a bomb beside it on the "
           "board and a brazier where the cat would land if the board tipped. The star at the post's "
           "foot takes the post: lift the board first or it throws the cat into the flames.",
@@ -525,7 +517,7 @@ level(58, "Star and clock: a tall bridge on two stacked crates over the pond, a 
       star_bridge([crate("Drum", -1.1, 0, 0.8, 0.9, 1.0, 2.5), crate("PostL", -1.1, 0.9, 0.7, 0.8, 1.0, 2)],
                   pond("Pond", -2.1, 0.9, z=0.4))
       + [clock("Clock", 1.8, 0, z=0.3), gift("Gift", 1.7, 0, 0.5, z=-1.2),
-         _shelf57, ld_ground_bomb("ShelfBomb", _shelf57, 0.2, 1.0, z=-1.0)],
+         _shelf57, ground_bomb("ShelfBomb", _shelf57, 0.2, 1.0, z=-1.0)],
       [tap("Gift"), tap("Clock", 0.4), tap("Gift", 0.5), tap("ShelfBomb", 0.4), tap("Shelf", 0.4)]
       + STAR_BRIDGE_WIN + [tap("Star", 0.6)],
       [tap("Shelf")])
@@ -552,9 +544,9 @@ level(56, "Star and bombs: the cat on a rock in spikes, three bombs that go off 
           "stands round it and the ring with a bomb in its rim. Only the star on the grass "
           "reaches all four bombs; set it off before any stand goes or the cat rides.",
       [spikes("Spikes", -1.2, 1.8, z=0.2, d=2.0), rock("Rock", -1.2, 1.3, 1.0, 1.0, z=0.2),
-       cat(-1.2, 1.3, z=0.2), _standa56, ld_ground_bomb("BombA", _standa56, 0.2, 0.5, z=0.3),
-       _standb56, ld_ground_bomb("BombB", _standb56, -1.2, 0.5, z=-1.45),
-       _standc56, ld_ground_bomb("BombC", _standc56, 1.1, 0.4, z=-1.9),
+       cat(-1.2, 1.3, z=0.2), _standa56, ground_bomb("BombA", _standa56, 0.2, 0.5, z=0.3),
+       _standb56, ground_bomb("BombB", _standb56, -1.2, 0.5, z=-1.45),
+       _standc56, ground_bomb("BombC", _standc56, 1.1, 0.4, z=-1.9),
        _mover56, cradled_bomb("RingBomb", _mover56, 1.7, 0.16, z=-0.9),
        star("Star", -0.1, 0, z=-1.1), gift("Gift", 1.6, 0, 0.5, z=1.2)],
       [tap("Gift"), tap("Star", 0.4), tap("Mover", 0.6)],
@@ -604,9 +596,9 @@ level(61, "Doll, clock and mover: three bombs that go off on the grass sit round
           "in spikes. Lift each bomb away before its stand goes, and only then ride the ring; "
           "a clock tapped after a bomb brings the bomb back.",
       [spikes("Spikes", -0.5, 2.1, z=0.2, d=1.9), _rock61, cat(-0.5, 1.3, z=0.2),
-       _shelf61, ld_ground_bomb("BombR", _shelf61, 0.85, 1.0, z=0.2),
-       _stand61, ld_ground_bomb("BombL", _stand61, -1.95, 0.9, z=0.2),
-       _front61, ld_ground_bomb("FrontBomb", _front61, 0.45, 0.7, z=-1.1),
+       _shelf61, ground_bomb("BombR", _shelf61, 0.85, 1.0, z=0.2),
+       _stand61, ground_bomb("BombL", _stand61, -1.95, 0.9, z=0.2),
+       _front61, ground_bomb("FrontBomb", _front61, 0.45, 0.7, z=-1.1),
        doll("Doll", 1.9, 0, z=1.0), clock("Clock", -1.6, 0, z=-1.3),
        mover("Mover", 1.5, 0, z=-0.75), fire("Fire", 2.1, z=-1.77),
        crate("Lid", 2.1, 0.5, 0.5, 0.8, 0.5, 0.8, z=-1.77), ice("Ice", 2.1, 1.3, 0.45, z=-1.77)],
