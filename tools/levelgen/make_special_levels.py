@@ -198,19 +198,29 @@ level(32, "The first bomb: it waits on a shelf that leans on the cat's seat. Tak
        tap("Base", 0.5)],
       [tap("Seat"), tap("Base", 0.8)])
 
-_shelf33l = plank("ShelfL", -1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
-_shelf33r = plank("ShelfR", 1.025, 1.1, 1.45, 0.16, 1.0, 0.8)
-level(40, "Two shelves lean on the cat's seat, a bomb on each. Let both bombs roll off the far "
-          "ends before the seat comes down, or one rolls back into the cat.",
-      [crate("Base", 0, 0, 1.0, 0.8, 1.0, 3), book("Seat", 0, 0.8, 1.0, 0.3, 1.0, 1.0, LAVENDER),
-       crate("PostL", -1.55, 0, 0.35, 1.1, 1.0, 1.5, dark=True),
-       crate("PostR", 1.55, 0, 0.35, 1.1, 1.0, 1.5),
-       _shelf33l, cradled_bomb("BombL", _shelf33l, -1.1, 1.26),
-       _shelf33r, cradled_bomb("BombR", _shelf33r, 1.1, 1.26),
-       cat(0, 1.1)],
-      [tap("PostR"), tap("PostL", 0.6), tap("ShelfR", 0.6), tap("ShelfL", 0.4), tap("Seat", 0.4),
-       tap("Base", 0.5)],
-      [tap("Seat"), tap("Base", 0.8)])
+# The brazier's bowl is wider than its flames: a bomb rolling on the grass stops against it and
+# slides along it into the corner with the cat's stack, where it waits instead of going off.
+_shelf40 = plank("Shelf", -1.5, 1.1, 1.6, 0.16, 0.8, 0.8, z=-1.2)
+level(40, "A bomb on a shelf in front and the cat on a stack beside a brazier: a bomb that "
+          "reaches the grass rolls along the brazier into the corner at the stack's foot and waits "
+          "for the cat there. Take the shelf's left post first and the bomb drops into the pond; "
+          "take the stack's long book before the floors under it, or it tips the cat off over its "
+          "prop.",
+      [crate("PostA", -1.95, 0, 0.35, 1.1, 0.8, 1.5, z=-1.2),
+       crate("PostB", -0.95, 0, 0.35, 1.1, 0.8, 1.5, dark=True, z=-1.2),
+       _shelf40, cradled_bomb("Bomb", _shelf40, -1.4, 1.26, z=-1.2),
+       pond("Pond", -2.38, 0.44, z=-1.2, d=1.4), fire("Fire", 0.2, z=0.8),
+       crate("Base", 0.8, 0, 0.55, 0.3, 1.0, 3.0, z=-0.55),
+       book("Block", 0.8, 0.3, 0.5, 0.3, 1.0, 2.5, LEMON, z=-0.55),
+       crate("Prop", 1.5, 0, 0.3, 0.6, 0.8, 1.5, dark=True, z=-0.55),
+       book("Book", 1.05, 0.6, 1.2, 0.25, 0.9, 1.0, CORAL, z=-0.55),
+       book("Seat", 0.8, 0.85, 0.75, 0.25, 0.9, 1.0, LAVENDER, z=-0.55),
+       gift("Gift", 1.9, 0, 0.5, z=0.9),
+       spikes("Spikes", 2.2, 0.6, z=-0.55, d=1.2), cat(0.8, 1.1, z=-0.55)],
+      [tap("Gift"), tap("PostA", 0.4), tap("PostB", 1.0), tap("Shelf", 0.4), tap("Prop", 0.4),
+       tap("Seat", 0.4), tap("Book", 0.6), tap("Block", 0.6),
+       tap("Base", 0.6)],
+      [tap("PostB"), tap("Seat", 0.4), tap("Book", 0.5), tap("Block", 0.5)])
 
 _shelf35l = plank("ShelfL", -1.05, 1.3, 1.4, 0.16, 1.0, 0.8)
 _shelf35r = plank("ShelfR", 1.05, 1.3, 1.4, 0.16, 1.0, 0.8)
