@@ -399,13 +399,13 @@ level(47, "A bridge with the cat over its right stack and a bomb cradled on the 
        tap("PostL", 0.5), tap("Book", 0.6), tap("PostR", 0.6)],
       [tap("Board")])
 
-_board46 = plank("Beam", 0, 0.6, 2.8, 0.16, 1.0, 1.0)
+_beam33 = plank("Beam", 0, 0.6, 2.8, 0.16, 1.0, 1.0)
 level(33, "A see-saw with the cat on one end and a bomb cradled on the other, both ends on props. "
           "Drop the cat's end and it slides into the spikes with the bomb rolling after; lift the "
           "beam away instead and take the props from under the bomb first.",
       [crate("Fulcrum", 0.6, 0, 0.4, 0.6, 1.0, 2, dark=True), crate("PropL", -1.0, 0, 0.5, 0.6, 1.0, 1.5),
-       crate("PropR", 1.15, 0, 0.5, 0.6, 1.0, 1.5), _board46,
-       cradled_bomb("Bomb", _board46, 1.1, 0.76), gift("Gift", 1.9, 0, 0.5, z=-1.0),
+       crate("PropR", 1.15, 0, 0.5, 0.6, 1.0, 1.5), _beam33,
+       cradled_bomb("Bomb", _beam33, 1.1, 0.76), gift("Gift", 1.9, 0, 0.5, z=-1.0),
        spikes("Spikes", -1.75, 0.7, d=1.4), cat(-1.0, 0.76)],
       [tap("Gift"), tap("Beam", 0.4), tap("PropR", 0.5), tap("Fulcrum", 0.6), tap("PropL", 0.5)],
       [tap("PropL")])
